@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build (build-test/) and one with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), where any
+# finding fails the run. Tests that need a real display run under Xvfb with the
+# openbox window manager, started here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/deps.sh --test
+
+jobs=$(nproc)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A private X server for the display tests; the caller's display is never used.
+for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  fi
+done
+for _ in $(seq 1 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+unset WAYLAND_DISPLAY
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+echo "== normal build =="
+run_suite build-test
+echo "== sanitizer build (address, undefined) =="
+run_suite build-asan -DQUINTREL_SANITIZE=ON
