@@ -64,7 +64,7 @@ constexpr CacheDescriptorRow kDescriptors[] = {
     {0x88, "",      "",      "",     2048, ""},
     {0x89, "",      "",      "",     4096, ""},
     {0x8A, "",      "",      "",     8192, ""},
-    {0x8B, "",      "",      "",     3096, ""},  // 3096, not 3072: the figure this program has always shown
+    {0x8B, "",      "",      "",     3096, ""},  // reported as 3096, not 3072
 };
 
 // Associativity field values with a text; other values leave the text as it is.

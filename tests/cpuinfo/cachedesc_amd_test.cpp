@@ -209,6 +209,23 @@ TEST_F(AmdDecoding, RecordedProcessors) {
     }
 }
 
+// Without CPUID the seam answers zeros; the decoders read them like any answer.
+TEST_F(AmdDecoding, ProcessorWithoutCpuid) {
+    RecordedCpuid cpu;
+    cpu.SetAvailable(false);
+    cpu.Set(kL1Leaf, 0, {0x11111111, 0x11111111, 0x11111111, 0x11111111});
+    ScopedCpuidSource source(cpu);
+    Leaf2Result = {};
+    DecodeLeaf2Descriptors();
+    DecodeAmdL1Info();
+    DecodeAmdL2Info();
+    EXPECT_EQ(Leaf2Result, Leaf2Record{});
+    EXPECT_EQ(AmdL1Result.L1DataSizeKB, "0");
+    EXPECT_EQ(AmdL1Result.L1CodeAssocText, "Disabled");
+    EXPECT_EQ(AmdL1Result.L1DataAssocText, "");
+    EXPECT_EQ(AmdL2Result, (AmdL2Record{"0", "0", "0", "0", "0", "0", "0", "0", "L2 Off", "L2 Off", "L2 Off"}));
+}
+
 TEST(ParseHexOrZero, Texts) {
     const struct {
         std::string text;
