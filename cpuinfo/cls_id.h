@@ -1,5 +1,6 @@
 // Unit cls_id: the standard CPUID leaves (vendor, signature, feature flags),
-// the brand text and the instruction-set class.
+// the brand text, the instruction-set class, and the naming tables that turn
+// vendor and signature into names, codename, process, stepping and package.
 //
 // Plain operations over the module values in `cls_id`:
 //
@@ -7,12 +8,16 @@
 //   if (cls_id.FeatureEdx[23] == 1) { /* MMX */ }
 //   ReadSignature();
 //   int family = cls_id.Family;
+//   std::string name = ProcessorName();  // runs ReadSignature first
+//   PackageInfo();
+//   show(cls_id.PlatformText, cls_id.FormFactorText);
 //
 // Every operation executes CPUID afresh and overwrites the values it owns;
 // nothing is cached and nothing is reset. Texts are 8-bit Windows-1252.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "cpuinfo/register_flags.h"
@@ -33,6 +38,9 @@ struct ClsIdUnit {
     RegisterFlags<32> FeatureEdx;
     // Leaf 1 ECX bits 0-10 by bit number: [0] SSE3 (ReadFeatureFlags).
     RegisterFlags<11> FeatureEcx;
+    // Socket and form factor (PackageInfo); kept when no package row applies.
+    std::string PlatformText;
+    std::string FormFactorText;
 };
 extern ClsIdUnit cls_id;
 
@@ -64,5 +72,37 @@ std::string FamilyModelKey();
 
 // FamilyModelKey followed by decimal Stepping ("6810" for 6, 8, 10).
 std::string SignatureKey();
+
+// The naming tables. Each reads the vendor text afresh and compares it, and
+// the signature values as they stand, with its rows; a lookup in which no
+// row applies gives the empty text. Only ProcessorName runs ReadSignature, so
+// call it first.
+
+// The marketing name ("Pentium III", "K6-2", ...). Runs ReadSignature first.
+std::string ProcessorName();
+
+// The core codename ("Coppermine", "Thunderbird", "??" for a model the
+// vendor's list does not hold).
+std::string ProcessorCodename();
+
+// The manufacturing process ("0.18\xB5", "0.25 \xB5m", "??").
+std::string ProcessTechnology();
+
+// The stepping: a named stepping ("6 (cC0)") or the decimal Stepping for
+// AMD and Intel processors; empty for other vendors.
+std::string SteppingName();
+
+// Sets cls_id.PlatformText and cls_id.FormFactorText from every package row
+// that applies, the last one winning; leaves both as they are when none does.
+void PackageInfo();
+
+// Every text each table can give (besides the empty text, and the decimal
+// stepping of SteppingName), from the same rows the lookups use.
+std::set<std::string> ProcessorNameTexts();
+std::set<std::string> ProcessorCodenameTexts();
+std::set<std::string> ProcessTechnologyTexts();
+std::set<std::string> SteppingNameTexts();
+std::set<std::string> PlatformTexts();
+std::set<std::string> FormFactorTexts();
 
 }  // namespace quintrel

@@ -33,8 +33,9 @@ struct RecordedCase {
 };
 
 const RecordedCase kRecorded[] = {
-    // file                                          vendor          brand
-    //   class           lvl typ fam mod stp xf bi  extsig      EDX         ECX(0-10)   ext EDX
+    // file, vendor, brand text;
+    // class, level, type, family, model, stepping, extended family, brand index,
+    // extended family/model/stepping, leaf-1 EDX, leaf-1 ECX bits 0-10, leaf 80000001h EDX
     {"AuthenticAMD0000500_K5_CPUID.txt", "AuthenticAMD", "",  // no extended leaves at all
      "X86-(IA32)", 1, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x000003BF, 0, 0},
     {"AuthenticAMD0000580_K6_Chomper_CPUID.txt", "AuthenticAMD", "AMD-K6(tm) 3D processor",
