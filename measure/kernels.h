@@ -1,0 +1,112 @@
+// The instruction kernels, their result slots and the kernel table.
+//
+// A kernel times one instruction (or a short fixed sequence) in a loop of
+// kKernelIterations iterations between two readings of the time-stamp counter
+// and stores the counter ticks per iteration, truncated, in its slot of
+// KernelResult. The kernels are written in assembly (measure/kernels_*.S);
+// they do not check that the processor has their instructions: a kernel of a
+// family the processor lacks faults with an invalid opcode. Whoever runs them
+// gates each family on the processor's feature flags (the FPU family always
+// runs).
+//
+// The x87 kernels compute with the control word SetProgramFpuControlWord()
+// sets (measure/fpu_control.h). Every kernel that uses MMX registers ends with
+// EMMS, so the x87 register stack is empty whenever a kernel returns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "measure/kernel_slots.h"
+
+namespace quintrel {
+
+inline constexpr std::size_t kKernelSlotCount = QUINTREL_KERNEL_SLOT_COUNT;
+
+// Iterations of every kernel loop, and the divisor of its tick count.
+inline constexpr std::int64_t kKernelIterations = 100'000'000;
+
+// One id per result slot, numbered in the order of the kernel table.
+enum class KernelId : int {
+#define QUINTREL_KERNEL_ID(slot, id, family, row) id = slot,
+    QUINTREL_KERNEL_SLOTS(QUINTREL_KERNEL_ID, QUINTREL_KERNEL_ID)
+#undef QUINTREL_KERNEL_ID
+};
+
+constexpr std::size_t SlotIndex(KernelId id) { return static_cast<std::size_t>(id); }
+
+enum class KernelFamily { Mmx, Fpu, ThreeDNow, Sse, Sse2 };
+
+// "MMX", "FPU", "3DNow!", "SSE", "SSE2".
+std::string_view FamilyName(KernelFamily family);
+
+// The result slots: counter ticks per loop iteration, one signed 32-bit value
+// per kernel id, 0 when the program starts. A kernel overwrites only its own
+// slot; nothing resets them. The slot ThreeDNowDiv24 has no kernel and stays 0
+// unless someone writes it.
+struct KernelResultSlots {
+    std::int32_t slots[kKernelSlotCount];
+
+    std::int32_t& operator[](KernelId id) { return slots[SlotIndex(id)]; }
+    const std::int32_t& operator[](KernelId id) const { return slots[SlotIndex(id)]; }
+};
+
+// Written by the assembly kernels under the symbol quintrel_kernel_result.
+extern KernelResultSlots KernelResult __asm__("quintrel_kernel_result");
+
+// The kernels: no arguments, no result; each call performs one measurement and
+// writes the kernel's slot. quintrel::MmxPaddd() is the symbol quintrel_MmxPaddd.
+#define QUINTREL_DECLARE_KERNEL(slot, id, family, row) void id() __asm__("quintrel_" #id);
+#define QUINTREL_NO_KERNEL(slot, id, family, row)
+QUINTREL_KERNEL_SLOTS(QUINTREL_DECLARE_KERNEL, QUINTREL_NO_KERNEL)
+#undef QUINTREL_DECLARE_KERNEL
+#undef QUINTREL_NO_KERNEL
+
+// The common end of every kernel, called after its end reading: stores
+// (end - start) / kKernelIterations into *slot. The difference is taken in
+// 64-bit two's-complement arithmetic and divided as a signed 64-bit integer,
+// truncating toward zero; the slot receives the low 32 bits of the quotient.
+void StoreKernelResult(std::uint64_t start, std::uint64_t end, std::int32_t* slot)
+    __asm__("quintrel_StoreKernelResult");
+
+// One row of the kernel table.
+struct KernelEntry {
+    KernelId id;
+    KernelFamily family;
+    std::string_view name;  // the id as text: "MmxPaddd"
+    std::string_view row;   // the label the result tables show: "PADDD", "DIV 24bit"
+    void (*run)();          // the kernel; nullptr for a slot that no kernel fills
+};
+
+// A view of a kernel table. The benchmark run takes one, with kKernelTable as
+// the default; to replace kernels (by recorders in tests, say), copy the
+// table, change `run` of the entries concerned and hand over the copy:
+//
+//     auto table = kKernelTable;
+//     table[SlotIndex(KernelId::MmxPaddd)].run = &RecordMmxPaddd;
+//     Run(KernelTable(table));
+using KernelTable = std::span<const KernelEntry>;
+
+// Every slot in run order: the families MMX, FPU, 3DNow!, SSE, SSE2, each in
+// the order its kernels run; the 3DNow! family ends with the "DIV 24bit" slot,
+// whose `run` is nullptr. Entry i has the id whose SlotIndex is i.
+inline constexpr std::array<KernelEntry, kKernelSlotCount> kKernelTable{{
+#define QUINTREL_KERNEL_ENTRY(slot, id, family, row) \
+    {KernelId::id, KernelFamily::family, #id, row, &id},
+#define QUINTREL_EMPTY_ENTRY(slot, id, family, row) \
+    {KernelId::id, KernelFamily::family, #id, row, nullptr},
+    QUINTREL_KERNEL_SLOTS(QUINTREL_KERNEL_ENTRY, QUINTREL_EMPTY_ENTRY)
+#undef QUINTREL_KERNEL_ENTRY
+#undef QUINTREL_EMPTY_ENTRY
+}};
+
+// The entry of a table with this id text ("SseDivss"), or nullptr.
+const KernelEntry* FindKernel(std::string_view name, KernelTable table = kKernelTable);
+
+// The entry of a table for this id, or nullptr when the table has none.
+const KernelEntry* FindKernel(KernelId id, KernelTable table = kKernelTable);
+
+}  // namespace quintrel
