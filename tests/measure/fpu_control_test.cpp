@@ -60,8 +60,17 @@ void SquareRootToDouble(double operand) {
     asm volatile("fldl %1\n\tfsqrt\n\tfstpl %0\n\tfwait" : "=m"(result) : "m"(operand) : "st");
 }
 
+// Exit code of a child process whose x87 operation trapped (SIGFPE). The
+// child catches the signal itself, so the outcome reads the same with and
+// without the sanitizers, which report SIGFPE in their own way.
+constexpr int kTrapped = 42;
+
+void ExitOnFloatingPointTrap() {
+    std::signal(SIGFPE, [](int) { std::_Exit(kTrapped); });
+}
+
 // Each case runs in a child process under the program's control word and
-// either dies of SIGFPE or completes.
+// either traps or completes.
 TEST(FpuControlDeathTest, UnmaskedX87ExceptionsTrapAndMaskedOnesDoNot) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -79,15 +88,12 @@ TEST(FpuControlDeathTest, UnmaskedX87ExceptionsTrapAndMaskedOnesDoNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto run = [&] {
+            ExitOnFloatingPointTrap();
             SetProgramFpuControlWord();
             c.operation();
             std::exit(0);
         };
-        if (c.traps) {
-            EXPECT_EXIT(run(), testing::KilledBySignal(SIGFPE), "");
-        } else {
-            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-        }
+        EXPECT_EXIT(run(), testing::ExitedWithCode(c.traps ? kTrapped : 0), "");
     }
 }
 
@@ -97,6 +103,7 @@ TEST(FpuControlDeathTest, EarlierMaskedFlagsDoNotFaultAfterwards) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            ExitOnFloatingPointTrap();
             const std::uint16_t all_masked = 0x037F;
             asm volatile("fldcw %0" : : "m"(all_masked));
             InvalidOperation();  // leaves the invalid-operation flag set

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,35 +46,55 @@ std::map<std::string, std::vector<Instruction>> Disassemble() {
         return {};
     }
 
+    // "0000000000000030 <quintrel_MmxPaddd>:" starts a function,
+    // "  30:\tpaddd  mm0,mm1" is an instruction.
     std::map<std::string, std::vector<Instruction>> functions;
-    const std::regex symbol(R"(^[0-9a-f]+ <([^>]+)>:$)");
-    const std::regex instruction(R"(^\s*([0-9a-f]+):\s+(.*)$)");
     std::vector<Instruction>* current = nullptr;
     std::string line;
     while (std::getline(text, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, symbol)) {
-            current = &functions[m[1]];
-        } else if (current != nullptr && std::regex_match(line, m, instruction)) {
-            std::string body = m[2];
-            body = body.substr(0, body.find('#'));  // objdump's address comments
-            std::string collapsed;
-            for (char c : body) {
-                if (c == '\t' || c == ' ') {
-                    if (!collapsed.empty() && collapsed.back() != ' ') {
-                        collapsed += ' ';
-                    }
-                } else {
-                    collapsed += c;
-                }
-            }
-            while (!collapsed.empty() && collapsed.back() == ' ') {
-                collapsed.pop_back();
-            }
-            current->push_back({std::stoull(m[1], nullptr, 16), collapsed});
+        const auto open = line.find(" <");
+        if (open != std::string::npos && line.size() > 2 && line.ends_with(">:")) {
+            current = &functions[line.substr(open + 2, line.size() - open - 4)];
+            continue;
         }
+        const auto colon = line.find(":\t");
+        if (current == nullptr || colon == std::string::npos) {
+            continue;
+        }
+        const std::string address = line.substr(0, colon);
+        const auto digits = address.find_first_not_of(' ');
+        if (digits == std::string::npos ||
+            address.find_first_not_of("0123456789abcdef", digits) != std::string::npos) {
+            continue;
+        }
+        std::string body = line.substr(colon + 2);
+        body = body.substr(0, body.find('#'));  // objdump's address comments
+        std::string collapsed;
+        for (char c : body) {
+            if (c == '\t' || c == ' ') {
+                if (!collapsed.empty() && collapsed.back() != ' ') {
+                    collapsed += ' ';
+                }
+            } else {
+                collapsed += c;
+            }
+        }
+        while (!collapsed.empty() && collapsed.back() == ' ') {
+            collapsed.pop_back();
+        }
+        current->push_back({std::stoull(address.substr(digits), nullptr, 16), collapsed});
     }
     return functions;
+}
+
+// The target of "jne 30 <quintrel_MmxPaddd+0x30>".
+std::optional<std::uint64_t> BranchTarget(const std::string& text) {
+    const auto blank = text.find(' ');
+    if (text.empty() || text[0] != 'j' || blank == std::string::npos ||
+        text.find(" <", blank) == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoull(text.substr(blank + 1), nullptr, 16);
 }
 
 bool IsPadding(const std::string& text) {
@@ -109,17 +129,14 @@ Listing TimedRegion(const std::vector<Instruction>& code) {
     }
 
     std::set<std::uint64_t> loop_heads;
-    const std::regex branch(R"(^(j[a-z]+) ([0-9a-f]+) <.*>$)");
     for (std::size_t i = first + 4; i < last; ++i) {
-        std::smatch m;
-        if (std::regex_match(code[i].text, m, branch)) {
-            loop_heads.insert(std::stoull(m[2], nullptr, 16));
+        if (const auto target = BranchTarget(code[i].text)) {
+            loop_heads.insert(*target);
         }
     }
 
     Listing listing;
     std::map<std::string, std::string> memory_names;
-    const std::regex memory(R"(\[[^\]]+\])");
     for (std::size_t i = first + 4; i < last; ++i) {
         const Instruction& in = code[i];
         if (loop_heads.count(in.address) != 0) {
@@ -128,21 +145,20 @@ Listing TimedRegion(const std::vector<Instruction>& code) {
         if (IsPadding(in.text)) {
             continue;
         }
-        std::smatch m;
-        if (std::regex_match(in.text, m, branch)) {
-            const std::uint64_t target = std::stoull(m[2], nullptr, 16);
-            listing.push_back(m[1].str() + (target <= in.address ? " loop" : " forward"));
+        if (const auto target = BranchTarget(in.text)) {
+            listing.push_back(in.text.substr(0, in.text.find(' ')) +
+                              (*target <= in.address ? " loop" : " forward"));
             continue;
         }
-        std::string text;
-        std::string rest = in.text;
-        while (std::regex_search(rest, m, memory)) {
-            auto [it, inserted] = memory_names.try_emplace(
-                m.str(), "[" + std::string(1, static_cast<char>('a' + memory_names.size())) + "]");
-            text += m.prefix().str() + it->second;
-            rest = m.suffix().str();
+        std::string text = in.text;
+        for (auto open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+            const auto close = text.find(']', open);
+            const std::string operand = text.substr(open, close - open + 1);
+            const auto [it, inserted] = memory_names.try_emplace(
+                operand, "[" + std::string(1, static_cast<char>('a' + memory_names.size())) + "]");
+            text.replace(open, operand.size(), it->second);
         }
-        listing.push_back(text + rest);
+        listing.push_back(text);
     }
     return listing;
 }
