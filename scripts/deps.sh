@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake
   qt6-base-dev libgl-dev
+  pkgconf libxcb1-dev
   libjpeg62-turbo-dev
   nlohmann-json3-dev
   fonts-liberation
