@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdlib>
-#include <regex>
 #include <sys/utsname.h>
 
 #include "cpuinfo/cpuid_source.h"
@@ -207,7 +206,10 @@ TEST(LinuxSystemNative, PlausibleFactsOfThisMachine) {
     if (display == nullptr || *display == '\0') {
         EXPECT_EQ(resolution, "<no key>");
     } else {
-        EXPECT_TRUE(std::regex_match(resolution, std::regex("[1-9][0-9]*,[1-9][0-9]*"))) << resolution;
+        const std::size_t comma = resolution.find(',');
+        ASSERT_NE(comma, std::string::npos) << resolution;
+        EXPECT_GT(std::atoi(resolution.substr(0, comma).c_str()), 0) << resolution;
+        EXPECT_GT(std::atoi(resolution.substr(comma + 1).c_str()), 0) << resolution;
     }
 }
 

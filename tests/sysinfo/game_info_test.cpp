@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -228,7 +227,9 @@ TEST(GameInfo, VersionLineFollowsThePlatform) {
 TEST(GameInfoNative, ThisMachine) {
     const TGameInfo info;
     EXPECT_EQ(info.OSPlatform(), "Linux");
-    EXPECT_TRUE(std::regex_match(info.OSVersion(), std::regex(R"([0-9]+\.[0-9]+ \([0-9]+\..*\))"))) << info.OSVersion();
+    const OsVersionInfo kernel = *ThisSystem().GetVersionEx();
+    EXPECT_EQ(info.OSVersion(), std::to_string(kernel.major) + "." + std::to_string(kernel.minor) + " (" +
+                                    std::to_string(kernel.build) + "." + kernel.service_text + ")");
     EXPECT_FALSE(info.ComputerName().empty());
     EXPECT_FALSE(info.UserName().empty());
     EXPECT_FALSE(info.SysDir().empty());
