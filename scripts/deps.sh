@@ -18,6 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
     googletest libgtest-dev libgmock-dev
     xvfb openbox xauth x11-utils xdotool
     qemu-user
+    locales
   )
 fi
 

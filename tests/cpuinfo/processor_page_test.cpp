@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpuinfo/cachedesc.h"
@@ -27,6 +28,8 @@ namespace {
 // A clock that answers from a list of readings (the last one repeats) and
 // remembers every sleep length it was asked for.
 struct FixedClock {
+    explicit FixedClock(std::vector<float> answers) : readings(std::move(answers)) {}
+
     std::vector<float> readings;
     std::vector<std::int32_t> calls;
 
@@ -298,7 +301,8 @@ TEST_F(ProcessorPageTest, ClockText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         FixedClock clock{{c.mhz}};
-        ScopedCpuidSource source(test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt"));
+        const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+        ScopedCpuidSource source(cpu);
         ProcessorPage page;
         FormActivate(page, clock.Sources(c.separator));
         EXPECT_EQ(page.ClockText(), c.text);
@@ -341,7 +345,8 @@ TEST(GeneralFloatText, GeneralNumberFormat) {
 
 TEST_F(ProcessorPageTest, EveryActivationMeasuresAgain) {
     FixedClock clock{{1000.25f, 2000.5f}};
-    ScopedCpuidSource source(test::LoadRecordedCpu("GenuineIntel0000F29_P4_Northwood_CPUID.txt"));
+    const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000F29_P4_Northwood_CPUID.txt");
+    ScopedCpuidSource source(cpu);
     const PageSources sources = clock.Sources();
     ProcessorPage page;
     FormActivate(page, sources);
@@ -360,11 +365,13 @@ TEST_F(ProcessorPageTest, WhatAStepDoesNotTouchStaysFromTheLastActivation) {
     const PageSources sources = clock.Sources();
     ProcessorPage page;
     {
-        ScopedCpuidSource source(test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt"));
+        const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+        ScopedCpuidSource source(cpu);
         FormActivate(page, sources);
     }
     {
-        ScopedCpuidSource source(test::LoadRecordedCpu("AuthenticAMD0000644_K7_Thunderbird_CPUID.txt"));
+        const RecordedCpuid cpu = test::LoadRecordedCpu("AuthenticAMD0000644_K7_Thunderbird_CPUID.txt");
+        ScopedCpuidSource source(cpu);
         FormActivate(page, sources);
     }
     // The Intel-only steps did not run on the second activation.
@@ -398,7 +405,8 @@ TEST_F(ProcessorPageTest, VersionLine) {
         {"Linux", &empty, " Build "},
         {"Linux", nullptr, " Build "},
     };
-    ScopedCpuidSource source(test::LoadRecordedCpu("GenuineIntel0000673_P3_Katmai_CPUID.txt"));
+    const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000673_P3_Katmai_CPUID.txt");
+    ScopedCpuidSource source(cpu);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.platform);
         FixedClock clock{{500.0f}};
