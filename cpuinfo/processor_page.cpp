@@ -363,7 +363,7 @@ void FormActivate(ProcessorPage& page, const PageSources& sources) {
     }
 }
 
-ProcessorPage BuildProcessorPage(const PageSources& sources) {
+ProcessorPage FilledProcessorPage(const PageSources& sources) {
     ProcessorPage page;
     FormActivate(page, sources);
     return page;

@@ -161,7 +161,7 @@ private:
 void FormActivate(ProcessorPage& page, const PageSources& sources);
 
 // A page filled by one activation.
-ProcessorPage BuildProcessorPage(const PageSources& sources);
+ProcessorPage FilledProcessorPage(const PageSources& sources);
 
 // `value` in the general number format: at most 15 significant digits,
 // trailing zeros and a trailing decimal separator dropped, fixed notation
