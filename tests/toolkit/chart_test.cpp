@@ -1,0 +1,208 @@
+// The chart's painting, read back from a grab of the widget, and its data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ui/toolkit/chart.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/form.h"
+
+namespace quintrel {
+namespace {
+
+bool Near(Color a, Color b, int tolerance = 0) {
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+           std::abs(a.blue - b.blue) <= tolerance;
+}
+
+// The longest horizontal run of `color` in row y.
+int LongestRun(const PixelImage& image, int y, Color color) {
+    int best = 0;
+    int run = 0;
+    for (int x = 0; x < image.Width(); ++x) {
+        run = Near(image.At(x, y), color) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+struct Bar {
+    Color color;
+    int top;
+    int length;
+};
+
+// Bars from the top of the image down: bands of rows in which one of the
+// colours forms a run longer than a legend swatch.
+std::vector<Bar> FindBars(const PixelImage& image, const std::vector<Color>& colors) {
+    std::vector<Bar> bars;
+    for (const Color color : colors) {
+        bool inside = false;
+        for (int y = 0; y < image.Height(); ++y) {
+            const int run = LongestRun(image, y, color);
+            if (run > 14 && !inside) {
+                bars.push_back(Bar{color, y, run});
+                inside = true;
+            } else if (run > 14) {
+                bars.back().length = std::max(bars.back().length, run);
+            } else {
+                inside = false;
+            }
+        }
+    }
+    std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.top < b.top; });
+    return bars;
+}
+
+int CountPixels(const PixelImage& image, Color color, int x0, int x1, int tolerance = 0) {
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = std::max(0, x0); x < std::min(image.Width(), x1); ++x) {
+            count += Near(image.At(x, y), color, tolerance) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class ChartTest : public testing::Test {
+protected:
+    ChartTest() : form_("ChartForm") {
+        chart_ = &form_.AddChart("Chart1", Bounds{0, 0, 561, 400});
+        chart_->SetTitle(ChartText{{"MMX"}, Alignment::Left, Font{"Arial", 10, false, false, kBlue}});
+        chart_->SetFoot(ChartText{{"latency, lower is better"}, Alignment::Right, Chart::DefaultFootFont()});
+        chart_->SetGradient(ChartGradient{true, kWhite, kSilver, GradientDirection::LeftRight});
+        chart_->SetBackWallClear(true);
+    }
+
+    Form form_;
+    Chart* chart_;
+};
+
+TEST_F(ChartTest, TitleIsDrawnLeftAndFootRight) {
+    const PixelImage image = chart_->Grab();
+    // Blue title text only in the left part, red foot text only in the right part.
+    // Text is antialiased: count pixels close to the colour.
+    const int third = image.Width() / 3;
+    EXPECT_GT(CountPixels(image, kBlue, 0, third, 60), 10);
+    EXPECT_EQ(CountPixels(image, kBlue, third, image.Width(), 60), 0);
+    EXPECT_GT(CountPixels(image, kRed, 2 * third, image.Width(), 60), 10);
+    EXPECT_EQ(CountPixels(image, kRed, 0, 2 * third, 60), 0);
+}
+
+TEST_F(ChartTest, GradientRunsFromWhiteOnTheLeftToSilverOnTheRight) {
+    const PixelImage image = chart_->Grab();
+    const int y = image.Height() / 2;
+    EXPECT_TRUE(Near(image.At(3, y), kWhite, 6));
+    EXPECT_TRUE(Near(image.At(image.Width() - 3, y), kSilver, 6));
+    // The clear back wall lets the gradient through: the middle of the plot
+    // is neither white nor silver.
+    const Color middle = image.At(image.Width() / 2, y);
+    EXPECT_FALSE(Near(middle, kWhite, 6));
+    EXPECT_FALSE(Near(middle, kSilver, 6));
+}
+
+TEST_F(ChartTest, EmptyChartDrawsNoBarsButItsLegend) {
+    chart_->AddSeries("Series1", "Current", kRed);
+    chart_->SetLegendStyle(LegendStyle::Series);
+    const PixelImage image = chart_->Grab();
+    EXPECT_TRUE(FindBars(image, {kRed}).empty());
+    // The legend's swatch.
+    EXPECT_GT(CountPixels(image, kRed, 2 * image.Width() / 3, image.Width()), 40);
+}
+
+TEST_F(ChartTest, RowsAreDrawnFromTheBottomInTheOrderAdded) {
+    Series& series = chart_->AddSeries("Series1", "Current", kSkyBlue);
+    series.Add(1, "ONE");
+    series.Add(3, "THREE");
+    series.Add(2, "TWO");
+    const std::vector<Bar> bars = FindBars(chart_->Grab(), {kSkyBlue});
+    ASSERT_EQ(bars.size(), 3u);
+    // Top to bottom: the third row, the second, the first.
+    const int unit = bars[2].length;
+    EXPECT_NEAR(bars[0].length, 2 * unit, 3);
+    EXPECT_NEAR(bars[1].length, 3 * unit, 3);
+}
+
+TEST_F(ChartTest, RowNOfEverySeriesSharesBarPositionN) {
+    Series& current = chart_->AddSeries("Series1", "Current", kRed);
+    Series& reference = chart_->AddSeries("Series2", "P4 (512 Kb cache)", kSkyBlue);
+    for (int i = 1; i <= 4; ++i) {
+        current.Add(i, "ROW");
+        reference.Add(5 - i, "ROW");
+    }
+    const std::vector<Bar> bars = FindBars(chart_->Grab(), {kRed, kSkyBlue});
+    ASSERT_EQ(bars.size(), 8u);
+    // Each position holds one bar of each series, the first series on top.
+    for (std::size_t i = 0; i < bars.size(); i += 2) {
+        EXPECT_EQ(bars[i].color, kRed) << i;
+        EXPECT_EQ(bars[i + 1].color, kSkyBlue) << i;
+        EXPECT_LT(bars[i + 1].top - bars[i].top, 40) << i;
+    }
+    // Bottom position: row 1 of both (current 1, reference 4).
+    EXPECT_GT(bars[7].length, 3 * bars[6].length);
+}
+
+TEST_F(ChartTest, PointColourOverridesTheSeriesColour) {
+    Series& series = chart_->AddSeries("Series1", "Current", kRed);
+    series.Add(5, "A");
+    series.Add(5, "B", kGreen);
+    EXPECT_EQ(series.PointColor(0), kRed);
+    EXPECT_EQ(series.PointColor(1), kGreen);
+    const PixelImage image = chart_->Grab();
+    EXPECT_EQ(FindBars(image, {kRed}).size(), 1u);
+    EXPECT_EQ(FindBars(image, {kGreen}).size(), 1u);
+}
+
+TEST_F(ChartTest, MarksAppearOnlyOnSeriesThatShowThem) {
+    const Color mark_back{255, 255, 225};
+    Series& series = chart_->AddSeries("Series1", "Current", kRed);
+    series.Add(7, "A");
+    EXPECT_EQ(CountPixels(chart_->Grab(), mark_back, 0, 561), 0);
+    series.SetMarksVisible(true);
+    EXPECT_GT(CountPixels(chart_->Grab(), mark_back, 0, 561), 20);
+}
+
+TEST_F(ChartTest, ManyRowsStillDrawEveryBar) {
+    Series& series = chart_->AddSeries("Series1", "Current", kRed);
+    for (int i = 0; i < 20; ++i) {
+        series.Add(10 + i, "ROW");
+    }
+    EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 20u);
+}
+
+TEST_F(ChartTest, PointsReadBackInTheOrderAdded) {
+    Series& series = chart_->AddSeries("Series1", "Current", kRed);
+    series.Add(6, "PMULHW");
+    series.Add(0, "DIV 24bit");
+    series.Add(2000, "PADDD", kBlue);
+    ASSERT_EQ(series.Count(), 3);
+    const std::vector<ChartPoint> points = series.Points();
+    EXPECT_EQ(points[0].label, "PMULHW");
+    EXPECT_EQ(points[1].value, 0);
+    EXPECT_EQ(points[2].value, 2000);
+    EXPECT_FALSE(points[0].color.has_value());
+    EXPECT_EQ(points[2].color, kBlue);
+    EXPECT_THROW(series.Point(3), std::out_of_range);
+    EXPECT_EQ(&chart_->SeriesAt(0), &series);
+    EXPECT_EQ(&form_.FindSeries("Series1"), &series);
+}
+
+TEST(FormatChartValue, GroupsThousandsAndKeepsUpToThreeDecimals) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},       {6, "6"},         {666, "666"},           {2000, "2,000"},
+        {-1500, "-1,500"}, {1.23456, "1.235"}, {1234567.5, "1,234,567.5"}, {0.0004, "0"},
+        {-0.0004, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatChartValue(c.value), c.text) << c.value;
+    }
+}
+
+}  // namespace
+}  // namespace quintrel

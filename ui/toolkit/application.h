@@ -1,0 +1,122 @@
+// The program's application object, the program-wide cursor, the screen and
+// the input filter used during long handlers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "ui/toolkit/types.h"
+
+namespace quintrel {
+
+class Form;
+
+// Thrown when no display can be opened; what() is one line for stderr.
+class DisplayUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Why the environment offers no display the program could open (no DISPLAY
+// and no WAYLAND_DISPLAY, and no platform chosen through QT_QPA_PLATFORM);
+// nullopt when there is something to try.
+std::optional<std::string> MissingDisplayReason();
+
+class Application {
+public:
+    // Opens the display with a 1:1 pixel scale, preferring X11 (also under
+    // Wayland, through XWayland) unless QT_QPA_PLATFORM chooses a platform.
+    // Throws DisplayUnavailable when no display can be opened. Only one
+    // Application may exist at a time.
+    explicit Application(std::string title = "Quintrel");
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Instance();
+    const std::string& Title() const { return title_; }
+    // "xcb", "offscreen", ...
+    static std::string PlatformName();
+
+    // Shows the main window and runs the message loop until the main window
+    // is closed or Quit is called; returns the exit code.
+    int Run(Form& main_form);
+    Form* MainForm() const { return main_form_; }
+    // The window whose closing ends the loop and which takes the activation
+    // when nothing else does; Run sets it.
+    void SetMainForm(Form& main_form);
+    // Whether one of the program's windows has the keyboard focus of the desktop.
+    static bool IsActiveApplication();
+    // Ends the message loop as soon as the current handler returns.
+    static void Quit(int exit_code = 0);
+
+    // Handles pending window-system events other than user input (paint,
+    // expose, activation), without waiting.
+    static void ProcessMessages();
+    // Handles every kind of event, user input included, for about the given
+    // time; for tests and tools that must let the window system catch up.
+    static void ProcessEventsFor(int milliseconds);
+    // Processes non-input events until the predicate holds or the time is up;
+    // returns the predicate's last value.
+    static bool WaitUntil(const std::function<bool()>& predicate, int timeout_milliseconds);
+
+    // A modal message box with the program's title and an error icon.
+    static void ShowError(const std::string& message);
+    // Runs a handler; an exception it throws ends it and is shown with
+    // ShowError, and the program goes on.
+    static void RunHandler(const std::function<void()>& handler);
+    // When set, ShowError calls this instead of opening a message box (tests).
+    static void SetErrorSink(std::function<void(const std::string&)> sink);
+
+private:
+    friend class Form;
+    std::string title_;
+    Form* main_form_ = nullptr;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// While alive, mouse, key and wheel input to the program is discarded. On
+// destruction the input that arrived meanwhile is flushed and dropped before
+// the filter goes, so clicks made during a long handler do not act afterwards.
+class InputBlocker {
+public:
+    InputBlocker();
+    ~InputBlocker();
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The program-wide cursor, as cursor identifiers: 0 is the default cursor
+// (each window shows its own), -11 the hourglass; -2 arrow, -3 cross,
+// -4 I-beam, -21 pointing hand are known too. Any value but 0 shows over all
+// of the program's windows.
+using CursorId = short;
+inline constexpr CursorId kCursorDefault = 0;
+inline constexpr CursorId kCursorArrow = -2;
+inline constexpr CursorId kCursorCross = -3;
+inline constexpr CursorId kCursorIBeam = -4;
+inline constexpr CursorId kCursorHourGlass = -11;
+inline constexpr CursorId kCursorHandPoint = -21;
+CursorId ApplicationCursor();
+// Unknown identifiers show the arrow. Works before the Application exists
+// (the cursor then takes effect when it is created).
+void SetApplicationCursor(CursorId cursor);
+
+// The primary screen's size in pixels.
+Bounds ScreenBounds();
+// The screen's pixels in the rectangle as the screen shows them (window
+// frames and other programs' windows included); parts outside the screen
+// come back black. Empty when the platform cannot read the screen.
+PixelImage GrabScreenArea(int left, int top, int width, int height);
+// Whether GrabScreenArea reads the real screen on this platform.
+bool ScreenGrabSupported();
+
+}  // namespace quintrel

@@ -1,0 +1,505 @@
+// The chart component: its data, and its painting with QPainter.
+#include "ui/toolkit/chart.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/qt_widgets.h"
+
+namespace quintrel {
+
+std::string FormatChartValue(double value) {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "INF" : "-INF";
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.3f", std::fabs(value));
+    const std::string digits(buffer);
+    const std::size_t point = digits.find('.');
+    const std::string whole = digits.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    std::string result;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) {
+            result += ',';
+        }
+        result += whole[i];
+    }
+    if (!fraction.empty()) {
+        result += '.' + fraction;
+    }
+    if (value < 0 && result != "0") {
+        result.insert(result.begin(), '-');
+    }
+    return result;
+}
+
+// ---- Series ----
+
+Series::Series(Chart& chart, std::string name, std::string title, Color color)
+    : chart_(&chart), name_(std::move(name)), data_(nullptr) {
+    auto* widget = static_cast<qt::ChartWidget*>(chart.Widget());
+    auto data = std::make_unique<qt::SeriesData>();
+    data->name = name_;
+    data->title = std::move(title);
+    data->color = color;
+    data_ = data.get();
+    widget->series.push_back(std::move(data));
+}
+
+const std::string& Series::Title() const { return data_->title; }
+
+void Series::SetTitle(std::string title) {
+    data_->title = std::move(title);
+    chart_->Changed();
+}
+
+Color Series::SeriesColor() const { return data_->color; }
+
+void Series::SetSeriesColor(Color color) {
+    data_->color = color;
+    chart_->Changed();
+}
+
+bool Series::MarksVisible() const { return data_->marks_visible; }
+
+void Series::SetMarksVisible(bool visible) {
+    data_->marks_visible = visible;
+    chart_->Changed();
+}
+
+int Series::MarksArrowLength() const { return data_->arrow_length; }
+
+void Series::SetMarksArrowLength(int pixels) {
+    data_->arrow_length = std::max(0, pixels);
+    chart_->Changed();
+}
+
+void Series::Add(double value, const std::string& label, std::optional<Color> color) {
+    data_->points.push_back(ChartPoint{value, label, color});
+    chart_->Changed();
+}
+
+void Series::Clear() {
+    data_->points.clear();
+    chart_->Changed();
+}
+
+int Series::Count() const { return static_cast<int>(data_->points.size()); }
+
+const ChartPoint& Series::Point(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw std::out_of_range(name_ + " has no point " + std::to_string(index));
+    }
+    return data_->points[static_cast<std::size_t>(index)];
+}
+
+std::vector<ChartPoint> Series::Points() const { return data_->points; }
+
+Color Series::PointColor(int index) const { return Point(index).color.value_or(data_->color); }
+
+// ---- Chart ----
+
+namespace {
+
+qt::ChartWidget* NewChartWidget(Container& parent) {
+    qt::RequireApplication("A chart");
+    return new qt::ChartWidget(parent.ClientWidget());
+}
+
+}  // namespace
+
+Chart::Chart(Container& parent, std::string name, Bounds bounds)
+    : Control(&parent.OwnerForm(), &parent, std::move(name), ComponentKind::Chart, NewChartWidget(parent)),
+      chart_(static_cast<qt::ChartWidget*>(Widget())) {
+    chart_->title.font = DefaultTitleFont();
+    chart_->foot.font = DefaultFootFont();
+    SetBounds(bounds);
+}
+
+Chart::~Chart() = default;
+
+Font Chart::DefaultTitleFont() { return Font{"Arial", 8, false, false, kBlue}; }
+
+Font Chart::DefaultFootFont() { return Font{"Arial", 8, false, true, kRed}; }
+
+Series& Chart::AddSeries(std::string name, std::string title, Color color) {
+    OwnerForm().RequireFreeName(name);
+    auto series = std::make_unique<Series>(*this, std::move(name), std::move(title), color);
+    Series& result = *series;
+    series_.push_back(std::move(series));
+    OwnerForm().RegisterSeries(&result);
+    Changed();
+    return result;
+}
+
+Series& Chart::SeriesAt(int index) const {
+    if (index < 0 || index >= SeriesCount()) {
+        throw std::out_of_range(Name() + " has no series " + std::to_string(index));
+    }
+    return *series_[static_cast<std::size_t>(index)];
+}
+
+const ChartText& Chart::Title() const { return chart_->title; }
+
+void Chart::SetTitle(ChartText title) {
+    chart_->title = std::move(title);
+    Changed();
+}
+
+void Chart::SetTitleText(std::string text) {
+    chart_->title.lines = {std::move(text)};
+    Changed();
+}
+
+const ChartText& Chart::Foot() const { return chart_->foot; }
+
+void Chart::SetFoot(ChartText foot) {
+    chart_->foot = std::move(foot);
+    Changed();
+}
+
+void Chart::SetFootText(std::string text) {
+    chart_->foot.lines = {std::move(text)};
+    Changed();
+}
+
+const ChartGradient& Chart::Gradient() const { return chart_->gradient; }
+
+void Chart::SetGradient(ChartGradient gradient) {
+    chart_->gradient = gradient;
+    Changed();
+}
+
+bool Chart::BackWallClear() const { return chart_->back_wall_clear; }
+
+void Chart::SetBackWallClear(bool clear) {
+    chart_->back_wall_clear = clear;
+    Changed();
+}
+
+Color Chart::BackWallColor() const { return chart_->back_wall_color; }
+
+void Chart::SetBackWallColor(Color color) {
+    chart_->back_wall_color = color;
+    Changed();
+}
+
+LegendStyle Chart::GetLegendStyle() const { return chart_->legend_style; }
+
+void Chart::SetLegendStyle(LegendStyle style) {
+    chart_->legend_style = style;
+    Changed();
+}
+
+bool Chart::LegendVisible() const { return chart_->legend_visible; }
+
+void Chart::SetLegendVisible(bool visible) {
+    chart_->legend_visible = visible;
+    Changed();
+}
+
+void Chart::Changed() { chart_->update(); }
+
+// ---- Painting ----
+
+namespace qt {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr double kBarGroupShare = 0.7;  // of each bar position, the rest is the gap
+const QColor kMarkBack(255, 255, 225);
+const QColor kGrid(176, 176, 176);
+
+Font AxisFont() { return Font{"Arial", 8, false, false, kBlack}; }
+
+int TextFlags(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+        case Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+bool HasText(const ChartText& text) {
+    return std::any_of(text.lines.begin(), text.lines.end(), [](const std::string& l) { return !l.empty(); }) ||
+           text.lines.size() > 1;
+}
+
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into at most
+// `max_steps` parts.
+double NiceStep(double span, int max_steps) {
+    max_steps = std::max(1, max_steps);
+    const double raw = span / max_steps;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+struct LegendItem {
+    QString text;
+    QColor color;
+};
+
+}  // namespace
+
+ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect all = rect();
+
+    // Background and the raised edge of the panel.
+    if (gradient.visible) {
+        QLinearGradient fill;
+        switch (gradient.direction) {
+            case GradientDirection::TopBottom: fill = QLinearGradient(all.topLeft(), all.bottomLeft()); break;
+            case GradientDirection::BottomTop: fill = QLinearGradient(all.bottomLeft(), all.topLeft()); break;
+            case GradientDirection::LeftRight: fill = QLinearGradient(all.topLeft(), all.topRight()); break;
+            case GradientDirection::RightLeft: fill = QLinearGradient(all.topRight(), all.topLeft()); break;
+        }
+        fill.setColorAt(0, ToQColor(gradient.start));
+        fill.setColorAt(1, ToQColor(gradient.end));
+        painter.fillRect(all, fill);
+    } else {
+        painter.fillRect(all, palette().color(QPalette::Window));
+    }
+    painter.setPen(EdgeHighlight());
+    painter.drawLine(all.topLeft(), all.topRight());
+    painter.drawLine(all.topLeft(), all.bottomLeft());
+    painter.setPen(EdgeShadow());
+    painter.drawLine(all.bottomLeft(), all.bottomRight());
+    painter.drawLine(all.topRight(), all.bottomRight());
+
+    const QRect inner = all.adjusted(1 + kMargin, 1 + 4, -1 - kMargin, -1 - 2);
+    int top = inner.top();
+    int bottom = inner.bottom();
+
+    // Title lines from the top, foot lines from the bottom.
+    if (HasText(title)) {
+        const QFont font = ToQFont(title.font);
+        const QFontMetrics metrics(font);
+        painter.setFont(font);
+        painter.setPen(ToQColor(title.font.color));
+        for (const std::string& line : title.lines) {
+            painter.drawText(QRect(inner.left(), top, inner.width(), metrics.height()), TextFlags(title.alignment),
+                             ToQString(line));
+            top += metrics.height();
+        }
+        top += 4;
+    }
+    if (HasText(foot)) {
+        const QFont font = ToQFont(foot.font);
+        const QFontMetrics metrics(font);
+        painter.setFont(font);
+        painter.setPen(ToQColor(foot.font.color));
+        for (auto it = foot.lines.rbegin(); it != foot.lines.rend(); ++it) {
+            bottom -= metrics.height();
+            painter.drawText(QRect(inner.left(), bottom + 1, inner.width(), metrics.height()),
+                             TextFlags(foot.alignment), ToQString(*it));
+        }
+        bottom -= 4;
+    }
+
+    const QFont axis_font = ToQFont(AxisFont());
+    const QFontMetrics axis_metrics(axis_font);
+    painter.setFont(axis_font);
+
+    // Legend on the right.
+    std::vector<LegendItem> legend;
+    if (legend_visible) {
+        const bool by_values = legend_style == LegendStyle::Values ||
+                               (legend_style == LegendStyle::Automatic && series.size() == 1);
+        if (by_values && !series.empty()) {
+            const SeriesData& s = *series.front();
+            for (const ChartPoint& p : s.points) {
+                legend.push_back({ToQString(p.label), ToQColor(p.color.value_or(s.color))});
+            }
+        } else if (!by_values) {
+            for (const auto& s : series) {
+                legend.push_back({ToQString(s->title), ToQColor(s->color)});
+            }
+        }
+    }
+    int plot_right = inner.right();
+    if (!legend.empty()) {
+        int text_width = 0;
+        for (const LegendItem& item : legend) {
+            text_width = std::max(text_width, axis_metrics.horizontalAdvance(item.text));
+        }
+        const int row = axis_metrics.height() + 2;
+        const int width = 4 + 12 + 4 + text_width + 6;
+        const int height = static_cast<int>(legend.size()) * row + 6;
+        const QRect box(inner.right() - width - 3, top + 4, width, height);
+        painter.fillRect(box.translated(3, 3), QColor(128, 128, 128));
+        painter.fillRect(box, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        int y = box.top() + 3;
+        for (const LegendItem& item : legend) {
+            const QRect swatch(box.left() + 4, y + (row - 10) / 2, 12, 9);
+            painter.fillRect(swatch, item.color);
+            painter.setPen(Qt::black);
+            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+            painter.drawText(QRect(swatch.right() + 5, y, text_width + 4, row), Qt::AlignLeft | Qt::AlignVCenter,
+                             item.text);
+            y += row;
+        }
+        plot_right = box.left() - 12;
+    }
+
+    // Bar positions and their labels: the label of a position comes from the
+    // first series that has a labelled point there.
+    int positions = 0;
+    for (const auto& s : series) {
+        positions = std::max(positions, static_cast<int>(s->points.size()));
+    }
+    std::vector<QString> labels(static_cast<std::size_t>(positions));
+    for (int i = 0; i < positions; ++i) {
+        for (const auto& s : series) {
+            if (i < static_cast<int>(s->points.size()) && !s->points[static_cast<std::size_t>(i)].label.empty()) {
+                labels[static_cast<std::size_t>(i)] = ToQString(s->points[static_cast<std::size_t>(i)].label);
+                break;
+            }
+        }
+    }
+    int label_width = 0;
+    for (const QString& label : labels) {
+        label_width = std::max(label_width, axis_metrics.horizontalAdvance(label));
+    }
+
+    const QRect plot(QPoint(inner.left() + label_width + 8, top),
+                     QPoint(plot_right, bottom - axis_metrics.height() - 6));
+    if (plot.width() < 8 || plot.height() < 8) {
+        return;
+    }
+    if (!back_wall_clear) {
+        painter.fillRect(plot, ToQColor(back_wall_color));
+    }
+
+    // Value scale, leaving room on the right for the marks.
+    double low = 0;
+    double high = 0;
+    int mark_room = 0;
+    for (const auto& s : series) {
+        for (const ChartPoint& p : s->points) {
+            low = std::min(low, p.value);
+            high = std::max(high, p.value);
+            if (s->marks_visible) {
+                mark_room = std::max(mark_room, s->arrow_length + axis_metrics.horizontalAdvance(
+                                                                      QString::fromStdString(FormatChartValue(p.value))) +
+                                                    8);
+            }
+        }
+    }
+    if (high <= low) {
+        high = low + 1;
+    }
+    const int usable = std::max(plot.width() - mark_room, plot.width() / 3);
+    double axis_high = low + (high - low) * plot.width() / usable;
+    const double step = NiceStep(axis_high - low, std::max(1, plot.width() / 60));
+    axis_high = std::ceil(axis_high / step - 1e-9) * step;
+    const double scale = plot.width() / (axis_high - low);
+    const auto x_of = [&](double v) { return plot.left() + static_cast<int>(std::lround((v - low) * scale)); };
+
+    // Grid and value labels, only once there is something to measure.
+    if (positions > 0) {
+        QPen grid(kGrid);
+        grid.setStyle(Qt::DotLine);
+        for (double v = low; v <= axis_high + step / 2; v += step) {
+            const int x = x_of(v);
+            painter.setPen(grid);
+            painter.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+            painter.setPen(Qt::black);
+            painter.drawLine(x, plot.bottom(), x, plot.bottom() + 3);
+            const QString text = QString::fromStdString(FormatChartValue(std::fabs(v) < step / 1e6 ? 0.0 : v));
+            const int w = axis_metrics.horizontalAdvance(text);
+            painter.drawText(QRect(x - w / 2 - 1, plot.bottom() + 4, w + 2, axis_metrics.height()), Qt::AlignCenter,
+                             text);
+        }
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(plot);
+
+    if (positions == 0) {
+        return;
+    }
+    const double slot = static_cast<double>(plot.height()) / positions;
+    const int bars_per_slot = std::max<int>(1, static_cast<int>(series.size()));
+    const double bar_height = slot * kBarGroupShare / bars_per_slot;
+
+    // Category labels, thinned out when the positions are too close for text.
+    const int label_every = std::max(1, static_cast<int>(std::ceil(axis_metrics.height() / std::max(slot, 1.0))));
+    for (int i = 0; i < positions; i += label_every) {
+        const int centre = static_cast<int>(std::lround(plot.bottom() - (i + 0.5) * slot));
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(inner.left(), centre - axis_metrics.height() / 2, label_width + 4,
+                               axis_metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, labels[static_cast<std::size_t>(i)]);
+        painter.drawLine(plot.left() - 3, centre, plot.left(), centre);
+    }
+
+    // Bars: position 0 at the bottom, the series side by side within it,
+    // the first series on top.
+    struct Mark {
+        QRect bar;
+        QString text;
+        int arrow;
+    };
+    std::vector<Mark> marks;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const SeriesData& s = *series[k];
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            const ChartPoint& p = s.points[i];
+            const double group_top = plot.bottom() - (static_cast<double>(i) + 1) * slot + slot * (1 - kBarGroupShare) / 2;
+            const int y0 = static_cast<int>(std::lround(group_top + static_cast<double>(k) * bar_height));
+            const int y1 = static_cast<int>(std::lround(group_top + static_cast<double>(k + 1) * bar_height));
+            const int x0 = x_of(0);
+            const int x1 = x_of(p.value);
+            const QRect bar(QPoint(std::min(x0, x1), y0), QPoint(std::max(x0, x1), std::max(y0, y1 - 1)));
+            painter.fillRect(bar, ToQColor(p.color.value_or(s.color)));
+            painter.setPen(Qt::black);
+            painter.drawRect(bar);
+            if (s.marks_visible) {
+                marks.push_back({bar, QString::fromStdString(FormatChartValue(p.value)), s.arrow_length});
+            }
+        }
+    }
+    // Marks last, so that no bar covers them.
+    for (const Mark& mark : marks) {
+        const int centre = mark.bar.center().y();
+        const int start = mark.bar.right();
+        painter.setPen(Qt::black);
+        if (mark.arrow > 0) {
+            painter.drawLine(start, centre, start + mark.arrow, centre);
+        }
+        const int w = axis_metrics.horizontalAdvance(mark.text) + 6;
+        const int h = axis_metrics.height() + 2;
+        const QRect box(start + mark.arrow, centre - h / 2, w, h);
+        painter.fillRect(box, kMarkBack);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.drawText(box, Qt::AlignCenter, mark.text);
+    }
+}
+
+}  // namespace qt
+
+}  // namespace quintrel

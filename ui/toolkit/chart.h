@@ -1,0 +1,126 @@
+// Horizontal-bar charts: a title, a foot text, a gradient background, a legend
+// of series titles and bar series to which points are appended. Row n of
+// every series is drawn in the n-th bar position (the first row at the
+// bottom); points keep the order in which they were added.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/control.h"
+
+namespace quintrel {
+
+namespace qt {
+class ChartWidget;
+struct SeriesData;
+}  // namespace qt
+
+// Point colour that means "the series' own colour".
+inline constexpr std::nullopt_t kSeriesColor = std::nullopt;
+
+struct ChartPoint {
+    double value = 0;
+    std::string label;
+    std::optional<Color> color;  // kSeriesColor: drawn in the series colour
+};
+
+class Chart;
+
+class Series {
+public:
+    Series(Chart& chart, std::string name, std::string title, Color color);
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    const std::string& Name() const { return name_; }
+    Chart& OwnerChart() const { return *chart_; }
+
+    const std::string& Title() const;
+    void SetTitle(std::string title);
+    Color SeriesColor() const;
+    void SetSeriesColor(Color color);
+    // Value marks beside the bars, joined to the bar end by a connector.
+    bool MarksVisible() const;
+    void SetMarksVisible(bool visible);
+    int MarksArrowLength() const;
+    void SetMarksArrowLength(int pixels);
+
+    // Appends a point; the chart draws it at its next repaint.
+    void Add(double value, const std::string& label, std::optional<Color> color = kSeriesColor);
+    void Clear();
+    int Count() const;
+    const ChartPoint& Point(int index) const;
+    std::vector<ChartPoint> Points() const;
+    // The colour the point's bar is drawn in.
+    Color PointColor(int index) const;
+
+private:
+    Chart* chart_;
+    std::string name_;
+    qt::SeriesData* data_;
+};
+
+enum class GradientDirection { TopBottom, BottomTop, LeftRight, RightLeft };
+enum class LegendStyle { Automatic, Series, Values };
+
+struct ChartGradient {
+    bool visible = false;
+    Color start = kWhite;
+    Color end = kYellow;
+    GradientDirection direction = GradientDirection::TopBottom;
+};
+
+// A text block at the top (title) or bottom (foot) of the chart.
+struct ChartText {
+    std::vector<std::string> lines;
+    Alignment alignment = Alignment::Center;
+    Font font;
+};
+
+class Chart : public Control {
+public:
+    Chart(Container& parent, std::string name, Bounds bounds);
+    ~Chart() override;
+
+    Series& AddSeries(std::string name, std::string title, Color color);
+    int SeriesCount() const { return static_cast<int>(series_.size()); }
+    Series& SeriesAt(int index) const;
+
+    const ChartText& Title() const;
+    void SetTitle(ChartText title);
+    void SetTitleText(std::string text);  // one line
+    const ChartText& Foot() const;
+    void SetFoot(ChartText foot);
+    void SetFootText(std::string text);  // one line
+
+    const ChartGradient& Gradient() const;
+    void SetGradient(ChartGradient gradient);
+    // A clear back wall lets the background show through the plot area.
+    bool BackWallClear() const;
+    void SetBackWallClear(bool clear);
+    Color BackWallColor() const;
+    void SetBackWallColor(Color color);
+    LegendStyle GetLegendStyle() const;
+    void SetLegendStyle(LegendStyle style);
+    bool LegendVisible() const;
+    void SetLegendVisible(bool visible);
+
+    // Default fonts of new charts.
+    static Font DefaultTitleFont();
+    static Font DefaultFootFont();
+
+    void Changed();  // schedules a repaint
+
+private:
+    qt::ChartWidget* chart_;
+    std::vector<std::unique_ptr<Series>> series_;
+};
+
+// Formats a chart value as its marks and axis show it: thousands separated
+// by commas, up to three decimals ("1,234.5").
+std::string FormatChartValue(double value);
+
+}  // namespace quintrel

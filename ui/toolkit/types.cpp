@@ -1,0 +1,86 @@
+#include "ui/toolkit/types.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/toolkit/text.h"
+
+namespace quintrel {
+
+namespace {
+
+std::uint32_t ToArgb(Color c) {
+    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+}
+
+}  // namespace
+
+PixelImage::PixelImage(int width, int height, Color fill) {
+    if (width < 0 || height < 0) {
+        throw std::invalid_argument("PixelImage: negative size");
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ToArgb(fill));
+}
+
+std::size_t PixelImage::Index(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        throw std::out_of_range("PixelImage: pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                " outside " + std::to_string(width_) + "x" + std::to_string(height_));
+    }
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+}
+
+Color PixelImage::At(int x, int y) const {
+    const std::uint32_t v = pixels_[Index(x, y)];
+    return Color{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                 static_cast<std::uint8_t>(v)};
+}
+
+void PixelImage::Set(int x, int y, Color color) { pixels_[Index(x, y)] = ToArgb(color); }
+
+std::uint32_t PixelImage::Raw(int x, int y) const { return pixels_[Index(x, y)]; }
+
+void PixelImage::SetRaw(int x, int y, std::uint32_t argb) { pixels_[Index(x, y)] = argb; }
+
+void PixelImage::FillRect(int left, int top, int width, int height, Color color) {
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(left + width, width_);
+    const int y1 = std::min(top + height, height_);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+                ToArgb(color);
+        }
+    }
+}
+
+std::string Utf8FromWin1252(std::string_view text) {
+    // Code points of bytes 80h..9Fh; the rest of the upper half equals Latin-1.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        const unsigned cp = (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace quintrel

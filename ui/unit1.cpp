@@ -1,0 +1,295 @@
+#include "ui/unit1.h"
+
+#include "ui/chart_design.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/chart.h"
+#include "ui/toolkit/controls.h"
+
+namespace quintrel {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kValueHeight = 17;
+
+// A sunken box whose caption is the value.
+Panel& AddValuePanel(Container& parent, const std::string& name, int left, int top, int width) {
+    Panel& panel = parent.AddPanel(name, Bounds{left, top, width, kValueHeight});
+    panel.SetBevels(Bevel::Lowered, Bevel::None);
+    return panel;
+}
+
+Panel& AddSunkenGroup(Container& parent, const std::string& name, Bounds bounds) {
+    Panel& panel = parent.AddPanel(name, bounds);
+    panel.SetBevels(Bevel::Lowered, Bevel::None);
+    return panel;
+}
+
+// A label at its designed place; the height is the 8 point line height.
+Label& AddText(Container& parent, const std::string& name, int left, int top, const std::string& caption) {
+    return parent.AddLabel(name, Bounds{left, top, 0, 13}, caption);
+}
+
+}  // namespace
+
+PixelImage MonitorPicture() {
+    const Color background{212, 208, 200};
+    const Color outline{64, 64, 64};
+    const Color casing{196, 196, 196};
+    const Color screen{0, 72, 216};
+    const Color glare{96, 152, 255};
+    PixelImage picture(32, 32, background);
+    // Casing with a dark outline.
+    picture.FillRect(2, 2, 28, 22, outline);
+    picture.FillRect(3, 3, 26, 20, casing);
+    // The screen, a highlight along its top-left edge.
+    picture.FillRect(5, 5, 22, 15, outline);
+    picture.FillRect(6, 6, 20, 13, screen);
+    picture.FillRect(7, 7, 8, 1, glare);
+    picture.FillRect(7, 7, 1, 5, glare);
+    // Power light.
+    picture.FillRect(25, 21, 2, 1, Color{0, 200, 0});
+    // Neck and foot.
+    picture.FillRect(13, 24, 6, 3, Color{150, 150, 150});
+    picture.FillRect(8, 27, 16, 3, outline);
+    picture.FillRect(9, 28, 14, 1, casing);
+    return picture;
+}
+
+TForm1::TForm1() : Form("Form1") {
+    SetCaption("Quintrel");
+    SetOuterSize(604, 647);
+    SetPlacement(Placement::ScreenCenter);
+    SetFrameButtons(FrameButtons::Standard);
+
+    PageControl& pages = AddPageControl("PageControl1", Bounds{0, 0, 585, 585});
+    pages.AddPage("TabSheet1", "Inst. Latency");
+    pages.AddPage("TabSheet2", "Inst pr sec");
+    pages.AddPage("TabSheet10", "cpuid");
+    BuildLatencyPage();
+    BuildThroughputPage();
+    BuildProcessorPage();
+    BuildBottomRow();
+    pages.SetActivePageIndex(0);
+
+    SetOnActivate([this] { FormActivate(); });
+}
+
+void TForm1::BuildLatencyPage() {
+    PageControl& pages = FindTabSheet("TabSheet1").AddPageControl("PageControl2", Bounds{0, 4, 569, 553});
+    TabSheet& mmx = pages.AddPage("TabSheet4", "MMX");
+    TabSheet& fpu = pages.AddPage("TabSheet5", "FPU");
+    TabSheet& sse = pages.AddPage("TabSheet6", "SSE fpu");
+    TabSheet& sse2_integer = pages.AddPage("TabSheet7", "SSE2 Integer");
+    TabSheet& sse2_fpu = pages.AddPage("TabSheet8", "SSE2 fpu");
+    TabSheet& three_d_now = pages.AddPage("TabSheet3", "3DNOW");
+    pages.SetActivePageIndex(0);
+
+    const std::vector<std::string> foot{kLatencyFoot};
+    const Font title = ChartTitleFont();
+
+    Chart& chart1 = AddBarChart(mmx, "Chart1", Bounds{0, 0, 561, 529}, "MMX", title, foot);
+    AddBarSeries(chart1, "Series1", "Current", kRed, true);
+    AddBarSeries(chart1, "Series2", "P4 (512 Kb cache)", kSkyBlue, false);
+    AddBarSeries(chart1, "Series3", "Athlon XP (pm)", kYellow, false);
+
+    Chart& chart2 = AddBarChart(fpu, "Chart2", Bounds{0, 0, 561, 521}, "FPU", title, foot);
+    AddBarSeries(chart2, "Series4", "Current", kRed, true);
+    AddBarSeries(chart2, "Series5", "P4 (512 kb cache)", kSkyBlue, false);
+    AddBarSeries(chart2, "Series6", "Athlon XP (pm)", kLightYellow, false);
+
+    Chart& chart3 =
+        AddBarChart(sse, "Chart3", Bounds{0, 0, 561, 529}, "SSE 64-bit Single-precision fpu", title, foot);
+    AddBarSeries(chart3, "Series7", "Current", kRed, true);
+    AddBarSeries(chart3, "Series8", "P4 (512 Kb cache)", kSkyBlue, false);
+
+    Chart& chart6 = AddBarChart(sse2_integer, "Chart6", Bounds{0, 0, 561, 201}, "SSE2 64-bit Integer", title, foot);
+    AddBarSeries(chart6, "Series13", "Current", kRed, true);
+    AddBarSeries(chart6, "Series14", "P4 (512 Kb cache)", kSkyBlue, false);
+
+    Chart& chart5 =
+        AddBarChart(sse2_integer, "Chart5", Bounds{0, 200, 561, 329}, "SSE2 128-bit Integer", title, foot);
+    AddBarSeries(chart5, "Series11", "Current", kRed, true);
+    AddBarSeries(chart5, "Series12", "P4 (512 Kb cache)", kSkyBlue, false);
+
+    Chart& chart7 =
+        AddBarChart(sse2_fpu, "Chart7", Bounds{0, 0, 561, 529}, "SSE2 64-bit Double-precision fpu", title, foot);
+    AddBarSeries(chart7, "Series15", "Current", kRed, true);
+    AddBarSeries(chart7, "Series16", "P4 (512 Kb cache)", kSkyBlue, false);
+
+    Chart& chart4 =
+        AddBarChart(three_d_now, "Chart4", Bounds{0, 0, 561, 529}, "3DNOW-Single-precision fpu", title, foot);
+    AddBarSeries(chart4, "Series9", "Current", kRed, true);
+    AddBarSeries(chart4, "Series10", "Athlon XP (pm)", kYellow, false);
+}
+
+void TForm1::BuildThroughputPage() {
+    PageControl& pages = FindTabSheet("TabSheet2").AddPageControl("PageControl3", Bounds{0, 0, 561, 553});
+    TabSheet& mmx = pages.AddPage("TabSheet9", "MMX");
+    TabSheet& fpu = pages.AddPage("TabSheet11", "FPU");
+    TabSheet& sse = pages.AddPage("TabSheet12", "SSE fpu");
+    TabSheet& sse2_integer = pages.AddPage("TabSheet13", "SSE2 integer");
+    TabSheet& sse2_fpu = pages.AddPage("TabSheet14", "SSE2 fpu");
+    TabSheet& three_d_now = pages.AddPage("TabSheet15", "3DNOW");
+    pages.SetActivePageIndex(0);
+
+    const std::vector<std::string> foot{kThroughputFoot};
+    const Font title = ChartTitleFont();
+    // Each throughput chart has the one series "Current"; its legend names
+    // the series rather than listing the points.
+    const auto add = [&](TabSheet& page, const char* chart_name, Bounds bounds, const char* chart_title,
+                         const std::vector<std::string>& foot_lines, const char* series_name, int arrow_length) {
+        Chart& chart = AddBarChart(page, chart_name, bounds, chart_title, title, foot_lines);
+        chart.SetLegendStyle(LegendStyle::Series);
+        AddBarSeries(chart, series_name, "Current", kRed, true, arrow_length);
+    };
+    add(mmx, "Chart8", Bounds{0, 0, 553, 529}, "MMX", foot, "Series17", 0);
+    add(fpu, "Chart9", Bounds{0, 0, 553, 529}, "FPU", foot, "Series19", 20);
+    add(sse, "Chart10", Bounds{-8, -4, 561, 533}, "SSE 64-bit Single-precision fpu", foot, "Series18", 20);
+    add(sse2_integer, "Chart11", Bounds{-8, 0, 561, 193}, "SSE2 64-bit Integer", {kThroughputFoot, ""}, "Series20",
+        20);
+    add(sse2_integer, "Chart12", Bounds{-8, 196, 561, 329}, "SSE2 128-bit Integer", foot, "Series21", 20);
+    add(sse2_fpu, "Chart13", Bounds{-8, -4, 561, 529}, "SSE2 64-bit Double-precision fpu", foot, "Series22", 20);
+    add(three_d_now, "Chart14", Bounds{-8, 4, 561, 529}, "3DNOW-Single-precision fpu", foot, "Series23", 20);
+}
+
+void TForm1::BuildProcessorPage() {
+    TabSheet& page = FindTabSheet("TabSheet10");
+
+    // Identification group.
+    Panel& ident = page.AddPanel("Panel8", Bounds{8, 8, 281, 193});
+    ident.SetBevels(Bevel::None, Bevel::Lowered);
+    struct Row {
+        const char* label;
+        const char* caption;
+        int left, top;
+        const char* panel;
+        int panel_left, panel_width;
+    };
+    const Row rows[] = {
+        {"Label5", "Instruction set:", 8, 8, "Panel9", 80, 113},
+        {"Label6", "Vendor:", 8, 32, "Panel10", 80, 113},
+        {"Label7", "Porcessor:", 8, 56, "Panel11", 80, 113},
+        {"Label13", "Codename;", 8, 80, "Panel12", 80, 113},
+        {"Label14", "Platform:", 8, 104, "Panel13", 80, 113},
+        {"Label109", "Form factor:", 8, 128, "Panel14", 80, 113},
+        {"Label110", "Tech:", 208, 8, "Panel15", 240, 33},
+        {"Label164", "Level:", 208, 32, "Panel33", 240, 33},
+        {"Label111", "Type:", 208, 104, "Panel16", 240, 33},
+        {"Label112", "Brand:", 208, 128, "Panel25", 240, 33},
+    };
+    for (const Row& row : rows) {
+        AddText(ident, row.label, row.left, row.top, row.caption);
+        AddValuePanel(ident, row.panel, row.panel_left, row.top, row.panel_width);
+    }
+    FindLabel("Label112").SetEnabled(false);
+    FindPanel("Panel25").SetEnabled(false);
+
+    // Signature grid: rows "[Standard]" and "[Extended]", columns family,
+    // model, stepping.
+    AddText(ident, "Label116", 216, 152, "[Standard]");
+    AddText(ident, "Label117", 216, 168, "[Extended]");
+    AddText(ident, "Label113", 8, 160, "Family:");
+    AddText(ident, "Label114", 64, 160, "Model:");
+    AddText(ident, "Label115", 112, 160, "Stepping:");
+    AddValuePanel(ident, "Panel17", 40, 152, 17);
+    AddValuePanel(ident, "Panel18", 96, 152, 17);
+    AddValuePanel(ident, "Panel19", 160, 152, 49);
+    AddValuePanel(ident, "Panel20", 40, 168, 17);
+    AddValuePanel(ident, "Panel21", 96, 168, 17);
+    AddValuePanel(ident, "Panel22", 160, 168, 49);
+
+    // Brand text.
+    AddSunkenGroup(page, "Panel23", Bounds{8, 208, 281, 17});
+
+    // Clock.
+    Panel& speed = AddSunkenGroup(page, "Panel24", Bounds{8, 232, 281, 33});
+    AddText(speed, "Label118", 8, 8, "Processor speed:");
+    AddValuePanel(speed, "Panel26", 96, 8, 177);
+
+    // Caches and the instruction-set marks.
+    Panel& caches = AddSunkenGroup(page, "Panel32", Bounds{8, 272, 281, 153});
+    struct CacheRow {
+        const char* label;
+        const char* caption;
+        int top;
+        const char* panel;
+        const char* unit_label;
+        const char* unit;
+    };
+    const CacheRow cache_rows[] = {
+        {"Label126", "L1 code cache:", 8, "Panel34", "Label129", "Kb"},
+        {"Label127", "L1 data cache:", 32, "Panel35", "Label130", "Kb"},
+        {"Label128", "L2 cache size:", 56, "Panel36", "Label131", "Kb"},
+        {"Label132", "L3 cache size:", 80, "Panel37", "Label156", "Kb"},
+        {"Label133", "L1 cache speed:", 104, "Panel38", "Label146", "Mhz"},
+        {"Label134", "L2 cache speed:", 128, "Panel39", "Label145", "Mhz"},
+    };
+    for (const CacheRow& row : cache_rows) {
+        AddText(caches, row.label, 8, row.top, row.caption);
+        AddValuePanel(caches, row.panel, 96, row.top, 73);
+        AddText(caches, row.unit_label, 168, row.top, row.unit);
+    }
+    struct Mark {
+        const char* label;
+        const char* caption;
+        int top;
+    };
+    const Mark marks[] = {
+        {"Label122", "MMX", 8},  {"Label123", "MMX+", 24},    {"Label124", "SSE", 48},    {"Label125", "SSE2", 64},
+        {"Label196", "SSE3", 80}, {"Label120", "3DNow:", 104}, {"Label121", "3DNow+", 120},
+    };
+    for (const Mark& mark : marks) {
+        AddText(caches, mark.label, 224, mark.top, mark.caption);
+    }
+
+    // Operating system line.
+    Panel& system = AddSunkenGroup(page, "Panel40", Bounds{8, 456, 281, 25});
+    AddText(system, "Label192", 48, 2, "Label192");
+}
+
+void TForm1::BuildBottomRow() {
+    Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, "Build 17");
+    build.SetEnabled(false);
+
+    Image& picture = AddImage("Image1", Bounds{288, 584, 33, 33});
+    picture.SetPicture(MonitorPicture());
+    picture.SetOnClick([this] { Image1Click(); });
+
+    PushButton& report = AddButton("Button3", Bounds{328, 586, 91, 25}, "make html report");
+    report.SetEnabled(false);
+    report.SetOnClick([this] { Button3Click(); });
+
+    PushButton& start = AddButton("Button1", Bounds{424, 586, 75, 25}, "start");
+    start.SetOnClick([this] { Button1Click(); });
+
+    PushButton& exit = AddButton("Button2", Bounds{504, 586, 75, 25}, "exit");
+    exit.SetOnClick([this] { Button2Click(); });
+
+    SetTabOrder({&start, &exit, &report});
+}
+
+void TForm1::FormActivate() {
+    // The processor information page is filled here on every activation.
+}
+
+void TForm1::Button1Click() {
+    // The benchmark run starts here.
+}
+
+void TForm1::Button2Click() {
+    // The message loop ends as soon as this handler returns; the program's
+    // finishing steps (among them the wait cursor's) run on the way out.
+    Application::Quit(0);
+}
+
+void TForm1::Button3Click() {
+    // The HTML report is made here.
+}
+
+void TForm1::Image1Click() {
+    // The chart picture export runs here.
+}
+
+}  // namespace quintrel

@@ -1,0 +1,16 @@
+// The chart window "3DNOW": one empty chart repeating a latency chart of the
+// main window, shown only to be photographed for the report.
+#pragma once
+
+#include "ui/toolkit/form.h"
+
+namespace quintrel {
+
+class TForm4 : public Form {
+public:
+    TForm4();
+};
+
+extern TForm4* Form4;
+
+}  // namespace quintrel

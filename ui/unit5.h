@@ -1,0 +1,16 @@
+// The chart window "SSE-singlepercision": one empty chart repeating a latency chart of the
+// main window, shown only to be photographed for the report.
+#pragma once
+
+#include "ui/toolkit/form.h"
+
+namespace quintrel {
+
+class TForm5 : public Form {
+public:
+    TForm5();
+};
+
+extern TForm5* Form5;
+
+}  // namespace quintrel
