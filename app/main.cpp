@@ -2,12 +2,16 @@
 #include <iostream>
 #include <memory>
 
+#include "measure/fpu_control.h"
 #include "ui/forms.h"
 #include "ui/toolkit/application.h"
 #include "ui/waitcursor.h"
 
 int main() {
     using namespace quintrel;
+
+    // The floating-point environment every measurement assumes.
+    SetProgramFpuControlWord();
 
     // Start-up steps of the units: only the wait cursor has one.
     InitializeWaitCursorUnit();
