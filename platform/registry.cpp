@@ -54,19 +54,19 @@ void RegistryTable::AddKey(RegistryRoot root, std::string_view path, RegistryVal
     const auto parts = Components(path);
     // Ancestors exist without values of their own, the root key included.
     for (std::size_t n = 0; n < parts.size(); ++n) keys_.try_emplace({root, Folded(Join(parts, n))});
-    auto& entry = keys_[{root, Folded(Join(parts, parts.size()))}];
-    for (auto& [name, value] : values) entry.values.insert_or_assign(name, std::move(value));
+    auto& key = keys_[{root, Folded(Join(parts, parts.size()))}];
+    for (auto& [name, value] : values) key.insert_or_assign(name, std::move(value));
 }
 
 std::optional<RegistryValues> RegistryTable::OpenKey(RegistryRoot root, std::string_view path) const {
     if (path.empty()) {
         // Every root key exists, even one without keys below it.
-        const auto it = keys_.find(std::pair<RegistryRoot, std::string>{root, std::string()});
-        return it == keys_.end() ? RegistryValues{} : it->second.values;
+        const auto it = keys_.find({root, std::string()});
+        return it == keys_.end() ? RegistryValues{} : it->second;
     }
-    const auto it = keys_.find(std::pair<RegistryRoot, std::string>{root, Folded(NormaliseKeyPath(path))});
+    const auto it = keys_.find({root, Folded(NormaliseKeyPath(path))});
     if (it == keys_.end()) return std::nullopt;
-    return it->second.values;
+    return it->second;
 }
 
 RegistryReader::RegistryReader(const RegistrySource& source) : source_(source) {}

@@ -47,10 +47,8 @@ public:
     std::optional<RegistryValues> OpenKey(RegistryRoot root, std::string_view path) const override;
 
 private:
-    struct Entry {
-        RegistryValues values;
-    };
-    std::map<std::pair<RegistryRoot, std::string>, Entry, std::less<>> keys_;
+    // Keyed by root and the path in lower case.
+    std::map<std::pair<RegistryRoot, std::string>, RegistryValues> keys_;
 };
 
 // Splits and rejoins a key name: "\SOFTWARE\\Microsoft\" -> "SOFTWARE\Microsoft".

@@ -9,9 +9,8 @@
 namespace quintrel {
 
 // The whole file, or nothing when it is missing, cannot be read, is not a
-// regular file or a /proc-style file, or holds more than `limit` bytes.
-// Files under /proc report a size of 0, so the size is never trusted: the
-// file is read to its end.
+// regular file, or holds more than `limit` bytes. Files under /proc report a
+// size of 0, so the size is never trusted: the file is read to its end.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
                                         std::size_t limit = 1 << 20);
 
