@@ -1,0 +1,253 @@
+#include "run/result_tables.h"
+
+#include "ui/toolkit/chart.h"
+#include "ui/toolkit/form.h"
+
+namespace quintrel {
+
+namespace {
+
+using K = KernelId;
+
+// ---- Latency charts: one line per bar position, the "Current" label and
+// kernel first, then each reference series' label and clock cycles. ----
+
+constexpr std::string_view kP4 = "P4 (512 Kb cache)";
+constexpr std::string_view kAthlon = "Athlon XP (pm)";
+
+constexpr LatencyTableRow kMmxLatency[] = {
+    {"PMULHW", K::MmxPmulhw, {{{"PMULHW", 6}, {"PMULHW", 3}}}},
+    {"PMULLW", K::MmxPmullw, {{{"PMULLW", 6}, {"PMULLW", 3}}}},
+    {"PSUBUSW", K::MmxPsubusw, {{{"PSUBUSW", 2}, {"PSUBUSW", 3}}}},
+    {"PSUBB", K::MmxPsubb, {{{"PSUBB", 2}, {"PSUBB", 2}}}},
+    {"PADDD", K::MmxPaddd, {{{"PADDD", 2}, {"PADDD", 3}}}},
+    {"PADDW", K::MmxPaddw, {{{"PADDW", 2}, {"PADDW", 3}}}},
+};
+
+constexpr LatencyTableRow kFpuLatency[] = {
+    {"FSQRT", K::FpuFsqrt, {{{"sqrt", 61}, {"sqrt", 43}}}},
+    {"FDIV", K::FpuFdiv, {{{"div", 63}, {"div", 20}}}},
+    {"FMUL", K::FpuFmul, {{{"mul", 5}, {"mul", 4}}}},
+    {"FSUB", K::FpuFsub, {{{"sub", 5}, {"sub", 4}}}},
+    {"FADD", K::FpuFadd, {{{"add", 4}, {"add", 3}}}},
+};
+
+constexpr LatencyTableRow kSseLatency[] = {
+    {"SQRTPS", K::SseSqrtps, {{{"SQRTPS", 39}}}},
+    {"SQRTSS", K::SseSqrtss, {{{"SQRTSS", 23}}}},
+    {"DIVPS", K::SseDivps, {{{"DIVPS", 39}}}},
+    {"DIVPSS", K::SseDivss, {{{"DIVPSS", 23}}}},
+    {"MULPS", K::SseMulps, {{{"MULPS", 6}}}},
+    {"MULSS", K::SseMulss, {{{"MULSS", 6}}}},
+    {"SUBPS", K::SseSubps, {{{"SUBPS", 4}}}},
+    {"SUBSS", K::SseSubss, {{{"SUBSS", 4}}}},
+    {"ADDPS", K::SseAddps, {{{"ADDPS", 4}}}},
+    {"ADDSS", K::SseAddss, {{{"ADDSS", 4}}}},
+};
+
+// The reference rows repeat the first seven reference rows of the SSE chart.
+constexpr LatencyTableRow kThreeDNowLatency[] = {
+    {"SQRT 24bit", K::ThreeDNowSqrt24, {{{"SQRTPS", 39}}}},
+    {"SQRT 15bit", K::ThreeDNowSqrt15, {{{"SQRTSS", 23}}}},
+    {"DIV 24bit", K::ThreeDNowDiv24, {{{"DIVPS", 39}}}},
+    {"DIV 14bit", K::ThreeDNowDiv14, {{{"DIVPSS", 23}}}},
+    {"PFMUL", K::ThreeDNowPfmul, {{{"MULPS", 6}}}},
+    {"PFSUB", K::ThreeDNowPfsub, {{{"MULSS", 6}}}},
+    {"PFADD", K::ThreeDNowPfadd, {{{"SUBPS", 4}}}},
+};
+
+constexpr LatencyTableRow kSse2XmmIntegerLatency[] = {
+    {"PMULUDQ", K::Sse2XmmPmuludq, {{{"PMULUDQ", 6}}}},
+    {"PMULHUW", K::Sse2XmmPmulhuw, {{{"PMULHUW", 6}}}},
+    {"PSUBQ", K::Sse2XmmPsubq, {{{"PSUBQ", 4}}}},
+    {"PSUBB", K::Sse2XmmPsubb, {{{"PSUBB", 2}}}},
+    {"PADDQ", K::Sse2XmmPaddq, {{{"PADDQ", 4}}}},
+    {"PADDB", K::Sse2XmmPaddb, {{{"PADDB", 2}}}},
+};
+
+constexpr LatencyTableRow kSse2MmxIntegerLatency[] = {
+    {"PMULUDQ", K::Sse2MmxPmuludq, {{{"PMULUDQ", 6}}}},
+    {"PSUBQ", K::Sse2MmxPsubq, {{{"PSUBQ", 2}}}},
+    {"PADDQ", K::Sse2MmxPaddq, {{{"PADDQ", 2}}}},
+};
+
+// Row 9 of the reference series carries "ADDPS", not "ADDSD".
+constexpr LatencyTableRow kSse2DoubleLatency[] = {
+    {"SQRTSD", K::Sse2Sqrtsd, {{{"SQRTSD", 38}}}},
+    {"SQRTPD", K::Sse2Sqrtpd, {{{"SQRTPD", 69}}}},
+    {"DIVSD", K::Sse2Divsd, {{{"DIVSD", 38}}}},
+    {"DIVPD", K::Sse2Divpd, {{{"DIVPD", 69}}}},
+    {"MULSD", K::Sse2Mulsd, {{{"MULSD", 6}}}},
+    {"MULPD", K::Sse2Mulpd, {{{"MULPD", 6}}}},
+    {"SUBSD", K::Sse2Subsd, {{{"SUBSD", 4}}}},
+    {"SUBPD", K::Sse2Subpd, {{{"SUBPD", 4}}}},
+    {"ADDSD", K::Sse2Addsd, {{{"ADDPS", 4}}}},
+    {"ADDPD", K::Sse2Addpd, {{{"ADDPD", 4}}}},
+};
+
+// In the order the series are filled, Series1 to Series16.
+constexpr LatencyTable kLatencyTables[] = {
+    {"Chart1", "MMX", {"Series1", "Current"}, {{{"Series2", kP4}, {"Series3", kAthlon}}}, 2, kMmxLatency},
+    {"Chart2", "FPU", {"Series4", "Current"}, {{{"Series5", "P4 (512 kb cache)"}, {"Series6", kAthlon}}}, 2,
+     kFpuLatency},
+    {"Chart3", "SSE 64-bit Single-precision fpu", {"Series7", "Current"}, {{{"Series8", kP4}}}, 1,
+     kSseLatency},
+    {"Chart4", "3DNOW-Single-precision fpu", {"Series9", "Current"}, {{{"Series10", kAthlon}}}, 1,
+     kThreeDNowLatency},
+    {"Chart5", "SSE2 128-bit Integer", {"Series11", "Current"}, {{{"Series12", kP4}}}, 1,
+     kSse2XmmIntegerLatency},
+    {"Chart6", "SSE2 64-bit Integer", {"Series13", "Current"}, {{{"Series14", kP4}}}, 1,
+     kSse2MmxIntegerLatency},
+    {"Chart7", "SSE2 64-bit Double-precision fpu", {"Series15", "Current"}, {{{"Series16", kP4}}}, 1,
+     kSse2DoubleLatency},
+};
+
+// ---- Throughput charts: label and kernel of each bar, in appending order. ----
+
+constexpr ThroughputTableRow kMmxThroughput[] = {
+    {"PMULLW", K::MmxPmullw}, {"PMULHW", K::MmxPmulhw}, {"PSUBUSW", K::MmxPsubusw},
+    {"PSUBB", K::MmxPsubb},   {"PADDW", K::MmxPaddw},   {"PADDD", K::MmxPaddd},
+};
+
+constexpr ThroughputTableRow kFpuThroughput[] = {
+    {"FDIV", K::FpuFdiv}, {"FSQRT", K::FpuFsqrt}, {"FMUL", K::FpuFmul}, {"FSUB", K::FpuFsub}, {"FADD", K::FpuFadd},
+};
+
+constexpr ThroughputTableRow kSseThroughput[] = {
+    {"SQRTPS", K::SseSqrtps}, {"SQRTSS", K::SseSqrtss}, {"DIVPS", K::SseDivps}, {"DIVPSS", K::SseDivss},
+    {"MULPS", K::SseMulps},   {"MULSS", K::SseMulss},   {"SUBPS", K::SseSubps}, {"SUBSS", K::SseSubss},
+    {"ADDPS", K::SseAddps},   {"ADDSS", K::SseAddss},
+};
+
+constexpr ThroughputTableRow kSse2MmxIntegerThroughput[] = {
+    {"PMULUDQ", K::Sse2MmxPmuludq}, {"PSUBQ", K::Sse2MmxPsubq}, {"PADDQ", K::Sse2MmxPaddq},
+};
+
+constexpr ThroughputTableRow kSse2XmmIntegerThroughput[] = {
+    {"PMULUDQ", K::Sse2XmmPmuludq}, {"PMULHUW", K::Sse2XmmPmulhuw}, {"PSUBQ", K::Sse2XmmPsubq},
+    {"PSUBB", K::Sse2XmmPsubb},     {"PADDQ", K::Sse2XmmPaddq},     {"PADDB", K::Sse2XmmPaddb},
+};
+
+constexpr ThroughputTableRow kSse2DoubleThroughput[] = {
+    {"SQRTSD", K::Sse2Sqrtsd}, {"SQRTPD", K::Sse2Sqrtpd}, {"DIVSD", K::Sse2Divsd}, {"DIVPD", K::Sse2Divpd},
+    {"MULSD", K::Sse2Mulsd},   {"MULPD", K::Sse2Mulpd},   {"SUBSD", K::Sse2Subsd}, {"SUBPD", K::Sse2Subpd},
+    {"ADDSD", K::Sse2Addsd},   {"ADDPD", K::Sse2Addpd},
+};
+
+// "DIV 24bit" shows the slot that no kernel fills: always 0.
+constexpr ThroughputTableRow kThreeDNowThroughput[] = {
+    {"SQRT 24bit", K::ThreeDNowSqrt24}, {"SQRT 15bit", K::ThreeDNowSqrt15}, {"DIV 24bit", K::ThreeDNowDiv24},
+    {"DIV 14bit", K::ThreeDNowDiv14},   {"PFMUL", K::ThreeDNowPfmul},       {"PFSUB", K::ThreeDNowPfsub},
+    {"PFADD", K::ThreeDNowPfadd},
+};
+
+using F = KernelFamily;
+
+constexpr ThroughputTable kThroughputTables[] = {
+    {"Chart8", "MMX", "Series17", F::Mmx, kMmxThroughput},
+    {"Chart9", "FPU", "Series19", F::Fpu, kFpuThroughput},
+    {"Chart10", "SSE 64-bit Single-precision fpu", "Series18", F::Sse, kSseThroughput},
+    {"Chart11", "SSE2 64-bit Integer", "Series20", F::Sse2, kSse2MmxIntegerThroughput},
+    {"Chart12", "SSE2 128-bit Integer", "Series21", F::Sse2, kSse2XmmIntegerThroughput},
+    {"Chart13", "SSE2 64-bit Double-precision fpu", "Series22", F::Sse2, kSse2DoubleThroughput},
+    {"Chart14", "3DNOW-Single-precision fpu", "Series23", F::ThreeDNow, kThreeDNowThroughput},
+};
+
+constexpr std::int64_t kMillion = 1'000'000;
+
+}  // namespace
+
+bool FamilyFlags::Has(KernelFamily family) const {
+    switch (family) {
+        case KernelFamily::Mmx:
+            return Mmx == 1;
+        case KernelFamily::Fpu:
+            return true;
+        case KernelFamily::ThreeDNow:
+            return ThreeDNow == 1;
+        case KernelFamily::Sse:
+            return Sse == 1;
+        case KernelFamily::Sse2:
+            return Sse2 == 1;
+    }
+    return false;
+}
+
+std::span<const LatencyTable> LatencyTables() { return kLatencyTables; }
+
+std::span<const ThroughputTable> ThroughputTables() { return kThroughputTables; }
+
+std::int64_t ThroughputValue(std::int64_t tsc_per_second, std::int32_t result) {
+    if (result <= 0 || tsc_per_second < 0) {
+        return 0;
+    }
+    return (tsc_per_second / result) / kMillion;
+}
+
+std::vector<ChartRow> LatencyRows(const KernelResultSlots& results) {
+    std::vector<ChartRow> rows;
+    for (const LatencyTable& table : kLatencyTables) {
+        for (const LatencyTableRow& row : table.rows) {
+            rows.push_back({table.current.name, row.label, static_cast<double>(results[row.kernel])});
+        }
+        for (int r = 0; r < table.reference_count; ++r) {
+            for (const LatencyTableRow& row : table.rows) {
+                const ReferenceCell& cell = row.references[static_cast<std::size_t>(r)];
+                rows.push_back({table.reference_series[static_cast<std::size_t>(r)].name, cell.label,
+                                static_cast<double>(cell.cycles)});
+            }
+        }
+    }
+    return rows;
+}
+
+std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFlags& flags,
+                                     const KernelResultSlots& results) {
+    std::vector<ChartRow> rows;
+    for (const ThroughputTable& table : kThroughputTables) {
+        if (!flags.Has(table.family)) {
+            continue;
+        }
+        for (const ThroughputTableRow& row : table.rows) {
+            const std::int64_t value = ThroughputValue(tsc_per_second, results[row.kernel]);
+            rows.push_back({table.series, row.label, static_cast<double>(value)});
+        }
+    }
+    return rows;
+}
+
+std::vector<LatencyTableResult> LatencyTableResults(const KernelResultSlots& results) {
+    std::vector<LatencyTableResult> tables;
+    for (const LatencyTable& table : kLatencyTables) {
+        LatencyTableResult out{table.chart, table.title, table.current, {}, {}};
+        const auto references = table.ReferenceSeries();
+        out.reference_series.assign(references.begin(), references.end());
+        for (const LatencyTableRow& row : table.rows) {
+            LatencyResultRow line{row.label, row.kernel, results[row.kernel], {}};
+            line.references.assign(row.references.begin(), row.references.begin() + table.reference_count);
+            out.rows.push_back(std::move(line));
+        }
+        tables.push_back(std::move(out));
+    }
+    return tables;
+}
+
+void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
+    // Find every series first, so that a missing one leaves all untouched.
+    std::vector<Series*> targets;
+    targets.reserve(rows.size());
+    for (const ChartRow& row : rows) {
+        targets.push_back(&charts.FindSeries(row.series));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
+    }
+}
+
+void FillLatencyCharts(const Form& charts) { AppendRows(charts, LatencyRows()); }
+
+void FillThroughputCharts(const Form& charts, std::int64_t TscPerSecond, const FamilyFlags& flags) {
+    AppendRows(charts, ThroughputRows(TscPerSecond, flags));
+}
+
+}  // namespace quintrel
