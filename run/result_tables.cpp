@@ -1,7 +1,5 @@
 #include "run/result_tables.h"
 
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/form.h"
 
 namespace quintrel {
 
@@ -230,24 +228,6 @@ std::vector<LatencyTableResult> LatencyTableResults(const KernelResultSlots& res
         tables.push_back(std::move(out));
     }
     return tables;
-}
-
-void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
-    // Find every series first, so that a missing one leaves all untouched.
-    std::vector<Series*> targets;
-    targets.reserve(rows.size());
-    for (const ChartRow& row : rows) {
-        targets.push_back(&charts.FindSeries(row.series));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
-    }
-}
-
-void FillLatencyCharts(const Form& charts) { AppendRows(charts, LatencyRows()); }
-
-void FillThroughputCharts(const Form& charts, std::int64_t TscPerSecond, const FamilyFlags& flags) {
-    AppendRows(charts, ThroughputRows(TscPerSecond, flags));
 }
 
 }  // namespace quintrel

@@ -1,0 +1,114 @@
+// The benchmark run: priority, feature gating, the kernels family by family
+// with the progress figure, then the result rows.
+//
+// RunBenchmark is the run itself and knows no window: what a window does
+// along the way (the wait cursor, the progress dialog, the repaints, the
+// charts) it leaves to a RunObserver, which it calls at fixed points. The
+// "start" button (run/button1_click.h) and quintrel-cli (run/headless.h) both
+// run through it, so both see the same gating, order, figures and rows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "measure/cpu.h"
+#include "measure/kernels.h"
+#include "platform/priority.h"
+#include "run/result_tables.h"
+
+namespace quintrel {
+
+// What a run takes from its surroundings; tests replace the parts that would
+// execute instructions the processor lacks, take a second, or change the
+// scheduling of the test process.
+struct RunSettings {
+    // The kernels, in run order within each family (see measure/kernels.h).
+    // Entries without `run` are skipped.
+    KernelTable kernels = kKernelTable;
+    // Sets the process priority class; the result is of no interest to the run.
+    std::function<void(PriorityClass)> set_priority = [](PriorityClass cls) { SetPriorityClass(cls); };
+    // Counter ticks across one second of sleep.
+    std::function<std::int64_t()> measure_tsc_per_second = MeasureTscPerSecond;
+};
+
+// The run's figures, module-level like the result slots: re-initialised by
+// every run, kept until the next one.
+struct RunState {
+    FamilyFlags Flags;                // MMX, 3DNow!, SSE, SSE2
+    std::int32_t ExtensionCount = 0;  // the four flags plus 1: 1 to 5
+    std::int32_t ProgressOffset = 0;  // 100 div (50 div ExtensionCount): 2, 4, 6, 8, 10
+    std::int32_t ProgressValue = 0;   // the number the progress dialog shows
+    std::int64_t TscPerSecond = 0;    // counter ticks per second, measured after the kernels
+};
+extern RunState run_state;
+
+// The points at which a run hands over to whoever shows it, in the order
+// they come. The default of each does nothing.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // Before anything else (the wait cursor goes on here).
+    virtual void RunStarting() {}
+    // After the flags are read, before the first kernel (the progress dialog
+    // appears here).
+    virtual void KernelsStarting() {}
+    // After each kernel, with the figure the dialog shows now.
+    virtual void KernelDone(const KernelEntry& /*kernel*/, std::int32_t /*ProgressValue*/) {}
+    // After the MMX family, whether or not it ran, before the FPU family.
+    virtual void FirstFamilyDone() {}
+    // After the last kernel (the dialog goes here).
+    virtual void KernelsDone() {}
+    // The latency rows, then (after the tick rate is measured) the
+    // throughput rows, to append to the charts.
+    virtual void LatencyRowsReady(const std::vector<ChartRow>& /*rows*/) {}
+    virtual void ThroughputRowsReady(const std::vector<ChartRow>& /*rows*/) {}
+    // At the very end, after the priority went to idle: `completed` is false
+    // when the run ends by an exception, which RunBenchmark passes on after
+    // this call. Put back whatever the run changed (the wait cursor).
+    virtual void RunEnded(bool /*completed*/) {}
+};
+
+// What one run did and produced.
+struct RunOutcome {
+    RunState state;
+    std::vector<KernelId> kernels_run;  // in the order they ran
+    std::vector<ChartRow> latency_rows;
+    std::vector<ChartRow> throughput_rows;
+};
+
+// The family flags from the feature flags as they stand: MMX, SSE and SSE2
+// from cls_id.FeatureEdx bits 23, 25 and 26, 3DNow! from cpuid.ExtFeatureEdx
+// bit 31. Reads no CPUID.
+FamilyFlags CurrentFamilyFlags();
+
+// The kernels a run with these flags calls, in order: the families MMX, FPU,
+// 3DNow!, SSE, SSE2, each only when present (FPU always), each in the
+// table's order; entries without `run` left out.
+std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFlags& flags);
+
+// The whole run:
+//  1. observer.RunStarting()
+//  2. priority class real-time
+//  3. ReadFeatureFlags; the family flags (3DNow! as the last
+//     ReadExtendedFeatures left it)
+//  4. ExtensionCount, and ProgressValue starting from it
+//  5. observer.KernelsStarting()
+//  6. ProgressOffset
+//  7. MMX: ProgressValue := ProgressOffset + 2, the first MMX kernel, its
+//     KernelDone; RunKernelStep for the other MMX kernels
+//  8. observer.FirstFamilyDone()
+//  9. FPU, 10. 3DNow!, SSE, SSE2: RunKernelStep for each kernel
+// 11. observer.KernelsDone()
+// 12. LatencyRows -> observer.LatencyRowsReady
+// 13. TscPerSecond, ThroughputRows -> observer.ThroughputRowsReady
+// 14. priority class idle
+// 15. observer.RunEnded(true)
+// Should anything throw on the way, the priority class still goes to idle and
+// RunEnded(false) is called before the exception is passed on.
+RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
+
+// One kernel step: the kernel, ProgressValue + 2, observer.KernelDone.
+void RunKernelStep(const KernelEntry& kernel, RunObserver& observer);
+
+}  // namespace quintrel

@@ -1,0 +1,70 @@
+#include "run/headless.h"
+
+#include "cpuinfo/cpuid.h"
+
+namespace quintrel {
+
+namespace {
+
+class ProgressReporter final : public RunObserver {
+public:
+    ProgressReporter(const RunSettings& settings, const std::function<void(const RunProgress&)>& progress)
+        : settings_(settings), progress_(progress) {}
+
+    void KernelsStarting() override {
+        total_ = static_cast<int>(RunSchedule(settings_.kernels, run_state.Flags).size());
+    }
+
+    void KernelDone(const KernelEntry& kernel, std::int32_t ProgressValue) override {
+        ++done_;
+        if (progress_) {
+            progress_(RunProgress{kernel, ProgressValue, done_, total_});
+        }
+    }
+
+private:
+    const RunSettings& settings_;
+    const std::function<void(const RunProgress&)>& progress_;
+    int done_ = 0;
+    int total_ = 0;
+};
+
+}  // namespace
+
+std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_second, const FamilyFlags& flags,
+                                                          const KernelResultSlots& results) {
+    std::vector<ThroughputTableResult> tables;
+    for (const ThroughputTable& table : ThroughputTables()) {
+        if (!flags.Has(table.family)) {
+            continue;
+        }
+        ThroughputTableResult out{table.chart, table.title, table.series, table.family, {}};
+        for (const ThroughputTableRow& row : table.rows) {
+            const std::int32_t result = results[row.kernel];
+            out.rows.push_back({row.label, row.kernel, result, ThroughputValue(tsc_per_second, result)});
+        }
+        tables.push_back(std::move(out));
+    }
+    return tables;
+}
+
+BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings,
+                                     const std::function<void(const RunProgress&)>& progress) {
+    // What the main window's activation would have done before a click.
+    ReadExtendedFeatures();
+
+    ProgressReporter reporter(settings, progress);
+    RunOutcome outcome = RunBenchmark(settings, reporter);
+
+    BenchmarkReport report;
+    report.state = outcome.state;
+    report.kernels_run = std::move(outcome.kernels_run);
+    report.results = KernelResult;
+    report.latency = LatencyTableResults(report.results);
+    report.latency_rows = std::move(outcome.latency_rows);
+    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.results);
+    report.throughput_rows = std::move(outcome.throughput_rows);
+    return report;
+}
+
+}  // namespace quintrel

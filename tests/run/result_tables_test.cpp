@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/result_tables.h"
+
+namespace quintrel {
+namespace {
+
+// Result slots with a distinct value per slot: slot i holds 1000 + i.
+KernelResultSlots NumberedSlots() {
+    KernelResultSlots slots{};
+    for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
+        slots.slots[i] = static_cast<std::int32_t>(1000 + i);
+    }
+    return slots;
+}
+
+// The rows of one series, in order.
+std::vector<ChartRow> RowsOf(const std::vector<ChartRow>& rows, std::string_view series) {
+    std::vector<ChartRow> out;
+    for (const ChartRow& row : rows) {
+        if (row.series == series) {
+            out.push_back(row);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> LabelsOf(const std::vector<ChartRow>& rows, std::string_view series) {
+    std::vector<std::string> labels;
+    for (const ChartRow& row : RowsOf(rows, series)) {
+        labels.emplace_back(row.label);
+    }
+    return labels;
+}
+
+std::vector<double> ValuesOf(const std::vector<ChartRow>& rows, std::string_view series) {
+    std::vector<double> values;
+    for (const ChartRow& row : RowsOf(rows, series)) {
+        values.push_back(row.value);
+    }
+    return values;
+}
+
+// The series in the order their rows come, each with its number of rows: all
+// rows of a series before the next series.
+std::vector<std::pair<std::string, int>> SeriesRuns(const std::vector<ChartRow>& rows) {
+    std::vector<std::pair<std::string, int>> runs;
+    for (const ChartRow& row : rows) {
+        if (runs.empty() || runs.back().first != row.series) {
+            runs.emplace_back(std::string(row.series), 0);
+        }
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+// The label each slot's kernel carries in the kernel table: an independent
+// check that every row shows the slot its label names.
+std::string SlotLabel(double value) {
+    const auto slot = static_cast<std::size_t>(value) - 1000;
+    return std::string(kKernelTable.at(slot).row);
+}
+
+TEST(LatencyRows, AppendSeriesOneAfterAnotherWithTheirRowCounts) {
+    const auto rows = LatencyRows(NumberedSlots());
+    EXPECT_EQ(rows.size(), 105u);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Series1", 6},  {"Series2", 6},  {"Series3", 6},  {"Series4", 5},  {"Series5", 5},  {"Series6", 5},
+        {"Series7", 10}, {"Series8", 10}, {"Series9", 7},  {"Series10", 7}, {"Series11", 6}, {"Series12", 6},
+        {"Series13", 3}, {"Series14", 3}, {"Series15", 10}, {"Series16", 10},
+    };
+    EXPECT_EQ(SeriesRuns(rows), expected);
+}
+
+TEST(LatencyRows, CurrentRowsShowTheSlotTheirLabelNamesInChartOrder) {
+    const auto rows = LatencyRows(NumberedSlots());
+    const std::map<std::string, std::vector<std::string>> expected{
+        {"Series1", {"PMULHW", "PMULLW", "PSUBUSW", "PSUBB", "PADDD", "PADDW"}},
+        {"Series4", {"FSQRT", "FDIV", "FMUL", "FSUB", "FADD"}},
+        {"Series7", {"SQRTPS", "SQRTSS", "DIVPS", "DIVPSS", "MULPS", "MULSS", "SUBPS", "SUBSS", "ADDPS", "ADDSS"}},
+        {"Series9", {"SQRT 24bit", "SQRT 15bit", "DIV 24bit", "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}},
+        {"Series11", {"PMULUDQ", "PMULHUW", "PSUBQ", "PSUBB", "PADDQ", "PADDB"}},
+        {"Series13", {"PMULUDQ", "PSUBQ", "PADDQ"}},
+        {"Series15", {"SQRTSD", "SQRTPD", "DIVSD", "DIVPD", "MULSD", "MULPD", "SUBSD", "SUBPD", "ADDSD", "ADDPD"}},
+    };
+    std::set<double> slots_shown;
+    for (const auto& [series, labels] : expected) {
+        EXPECT_EQ(LabelsOf(rows, series), labels) << series;
+        for (const ChartRow& row : RowsOf(rows, series)) {
+            EXPECT_EQ(SlotLabel(row.value), row.label) << series;
+            slots_shown.insert(row.value);
+        }
+    }
+    EXPECT_EQ(slots_shown.size(), kKernelSlotCount) << "every slot has exactly one latency bar";
+
+    // The two SSE2 integer charts show different kernels under the same labels.
+    EXPECT_EQ(RowsOf(rows, "Series11")[0].value, 1000 + SlotIndex(KernelId::Sse2XmmPmuludq));
+    EXPECT_EQ(RowsOf(rows, "Series13")[0].value, 1000 + SlotIndex(KernelId::Sse2MmxPmuludq));
+}
+
+TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
+    const auto rows = LatencyRows(NumberedSlots());
+    const std::map<std::string, std::vector<double>> expected{
+        {"Series2", {6, 6, 2, 2, 2, 2}},
+        {"Series3", {3, 3, 3, 2, 3, 3}},
+        {"Series5", {61, 63, 5, 5, 4}},
+        {"Series6", {43, 20, 4, 4, 3}},
+        {"Series8", {39, 23, 39, 23, 6, 6, 4, 4, 4, 4}},
+        {"Series10", {39, 23, 39, 23, 6, 6, 4}},
+        {"Series12", {6, 6, 4, 2, 4, 2}},
+        {"Series14", {6, 2, 2}},
+        {"Series16", {38, 69, 38, 69, 6, 6, 4, 4, 4, 4}},
+    };
+    for (const auto& [series, values] : expected) {
+        EXPECT_EQ(ValuesOf(rows, series), values) << series;
+    }
+}
+
+TEST(LatencyRows, ReferenceLabelsWhereTheyDifferFromCurrent) {
+    const auto rows = LatencyRows(NumberedSlots());
+    // Same labels as "Current".
+    for (const auto& [current, reference] : std::vector<std::pair<std::string, std::string>>{
+             {"Series1", "Series2"}, {"Series1", "Series3"}, {"Series7", "Series8"},
+             {"Series11", "Series12"}, {"Series13", "Series14"}}) {
+        EXPECT_EQ(LabelsOf(rows, reference), LabelsOf(rows, current)) << reference;
+    }
+    const std::vector<std::string> fpu_reference{"sqrt", "div", "mul", "sub", "add"};
+    EXPECT_EQ(LabelsOf(rows, "Series5"), fpu_reference);
+    EXPECT_EQ(LabelsOf(rows, "Series6"), fpu_reference);
+
+    // The 3DNow! reference repeats the first seven SSE reference rows.
+    auto sse_reference = RowsOf(rows, "Series8");
+    sse_reference.resize(7);
+    const auto three_d_now_reference = RowsOf(rows, "Series10");
+    ASSERT_EQ(three_d_now_reference.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(three_d_now_reference[i].label, sse_reference[i].label);
+        EXPECT_EQ(three_d_now_reference[i].value, sse_reference[i].value);
+    }
+
+    std::vector<std::string> sse2_reference = LabelsOf(rows, "Series15");
+    sse2_reference[8] = "ADDPS";
+    EXPECT_EQ(LabelsOf(rows, "Series16"), sse2_reference);
+}
+
+TEST(LatencyRows, ShowSlotsAsTheyAreEvenWhenTheFamilyDidNotRun) {
+    KernelResultSlots slots{};
+    slots[KernelId::FpuFadd] = 3;
+    slots[KernelId::SseDivss] = -7;  // a counter that ran backwards
+    slots[KernelId::ThreeDNowDiv24] = 0;
+    const auto rows = LatencyRows(slots);
+    EXPECT_EQ(ValuesOf(rows, "Series4")[4], 3);
+    EXPECT_EQ(ValuesOf(rows, "Series7")[3], -7);
+    EXPECT_EQ(ValuesOf(rows, "Series9"), std::vector<double>(7, 0.0));
+    EXPECT_EQ(ValuesOf(rows, "Series15"), std::vector<double>(10, 0.0));
+}
+
+TEST(LatencyTables, SeriesTitlesAsTheChartsShowThem) {
+    const auto tables = LatencyTableResults(NumberedSlots());
+    ASSERT_EQ(tables.size(), 7u);
+    std::vector<std::string> reference_titles;
+    for (const auto& table : tables) {
+        EXPECT_EQ(table.current.title, "Current");
+        for (const auto& series : table.reference_series) {
+            reference_titles.push_back(std::string(table.chart) + " " + std::string(series.title));
+        }
+        for (const auto& row : table.rows) {
+            EXPECT_EQ(row.references.size(), table.reference_series.size());
+            EXPECT_EQ(SlotLabel(row.current), row.label);
+        }
+    }
+    EXPECT_EQ(reference_titles, (std::vector<std::string>{
+                                    "Chart1 P4 (512 Kb cache)", "Chart1 Athlon XP (pm)", "Chart2 P4 (512 kb cache)",
+                                    "Chart2 Athlon XP (pm)", "Chart3 P4 (512 Kb cache)", "Chart4 Athlon XP (pm)",
+                                    "Chart5 P4 (512 Kb cache)", "Chart6 P4 (512 Kb cache)",
+                                    "Chart7 P4 (512 Kb cache)"}));
+    EXPECT_EQ(tables[1].rows[0].label, "FSQRT");
+    EXPECT_EQ(tables[1].rows[0].references[0].label, "sqrt");
+    EXPECT_EQ(tables[1].rows[0].references[0].cycles, 61);
+    EXPECT_EQ(tables[1].rows[0].references[1].cycles, 43);
+}
+
+TEST(ThroughputValue, TruncatesBothDivisionsAndNeverDividesByZero) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t tsc_per_second;
+        std::int32_t result;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {2'000'000'000, 3, 666},  // 666,666,666 per second
+        {2'000'000'000, 1, 2000},  // the clock in MHz
+        {2'000'000'000, 7, 285},
+        {1'999'999, 1, 1},
+        {999'999, 1, 0},
+        {2'000'000'000, 0, 0},  // no result: no division
+        {2'000'000'000, -3, 0},  // a counter that ran backwards
+        {2'000'000'000, std::numeric_limits<std::int32_t>::min(), 0},
+        {-2'000'000'000, 3, 0},
+        {std::numeric_limits<std::int64_t>::min(), -1, 0},
+        {kMax, 1, kMax / 1'000'000},
+        {0, 5, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ThroughputValue(c.tsc_per_second, c.result), c.value)
+            << c.tsc_per_second << " / " << c.result;
+    }
+}
+
+TEST(ThroughputRows, ChartsOfPresentFamiliesInFillingOrder) {
+    struct Case {
+        FamilyFlags flags;
+        std::vector<std::pair<std::string, int>> series;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1},
+         {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series20", 3}, {"Series21", 6}, {"Series22", 10},
+          {"Series23", 7}}},
+        {{0, 0, 0, 0}, {{"Series19", 5}}},
+        {{1, 0, 1, 1},
+         {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series20", 3}, {"Series21", 6}, {"Series22", 10}}},
+        {{1, 1, 1, 0}, {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series23", 7}}},
+        {{0, 1, 0, 0}, {{"Series19", 5}, {"Series23", 7}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeriesRuns(ThroughputRows(2'000'000'000, c.flags, NumberedSlots())), c.series);
+    }
+    EXPECT_EQ(ThroughputRows(1, {1, 1, 1, 1}).size(), 47u);
+}
+
+TEST(ThroughputRows, LabelsAndKernelsInTheirChartOrder) {
+    // Slot i holds i + 1; at 10^12 ticks per second every slot's throughput,
+    // 10^6 div (i + 1), is a different number, which names the slot.
+    KernelResultSlots slots{};
+    for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
+        slots.slots[i] = static_cast<std::int32_t>(i + 1);
+    }
+    const std::int64_t tsc = 1'000'000'000'000;
+    std::map<double, std::string> label_of_value;
+    for (const KernelEntry& entry : kKernelTable) {
+        label_of_value[static_cast<double>(ThroughputValue(tsc, slots[entry.id]))] = std::string(entry.row);
+    }
+    ASSERT_EQ(label_of_value.size(), kKernelSlotCount);
+
+    const auto rows = ThroughputRows(tsc, {1, 1, 1, 1}, slots);
+    std::set<double> seen;
+    for (const ChartRow& row : rows) {
+        EXPECT_EQ(label_of_value[row.value], row.label) << row.series;
+        seen.insert(row.value);
+    }
+    EXPECT_EQ(seen.size(), 47u) << "every slot has exactly one throughput bar";
+    EXPECT_EQ(LabelsOf(rows, "Series17"),
+              (std::vector<std::string>{"PMULLW", "PMULHW", "PSUBUSW", "PSUBB", "PADDW", "PADDD"}));
+    EXPECT_EQ(LabelsOf(rows, "Series19"), (std::vector<std::string>{"FDIV", "FSQRT", "FMUL", "FSUB", "FADD"}));
+    EXPECT_EQ(LabelsOf(rows, "Series18"),
+              (std::vector<std::string>{"SQRTPS", "SQRTSS", "DIVPS", "DIVPSS", "MULPS", "MULSS", "SUBPS", "SUBSS",
+                                        "ADDPS", "ADDSS"}));
+    EXPECT_EQ(LabelsOf(rows, "Series20"), (std::vector<std::string>{"PMULUDQ", "PSUBQ", "PADDQ"}));
+    EXPECT_EQ(LabelsOf(rows, "Series21"),
+              (std::vector<std::string>{"PMULUDQ", "PMULHUW", "PSUBQ", "PSUBB", "PADDQ", "PADDB"}));
+    EXPECT_EQ(LabelsOf(rows, "Series22"),
+              (std::vector<std::string>{"SQRTSD", "SQRTPD", "DIVSD", "DIVPD", "MULSD", "MULPD", "SUBSD", "SUBPD",
+                                        "ADDSD", "ADDPD"}));
+    EXPECT_EQ(LabelsOf(rows, "Series23"), (std::vector<std::string>{"SQRT 24bit", "SQRT 15bit", "DIV 24bit",
+                                                                    "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}));
+}
+
+TEST(ThroughputRows, AZeroResultKeepsItsRowInPlaceWithZero) {
+    KernelResultSlots slots{};
+    for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
+        slots.slots[i] = 3;
+    }
+    slots[KernelId::ThreeDNowDiv24] = 0;  // no kernel fills it
+    slots[KernelId::FpuFmul] = 0;          // faster than one tick per iteration
+    slots[KernelId::FpuFsub] = -2;         // a counter that ran backwards
+    const auto rows = ThroughputRows(2'000'000'000, {1, 1, 1, 1}, slots);
+    EXPECT_EQ(ValuesOf(rows, "Series23"), (std::vector<double>{666, 666, 0, 666, 666, 666, 666}));
+    EXPECT_EQ(ValuesOf(rows, "Series19"), (std::vector<double>{666, 666, 0, 0, 666}));
+    EXPECT_EQ(LabelsOf(rows, "Series19")[2], "FMUL");
+}
+
+}  // namespace
+}  // namespace quintrel
