@@ -23,6 +23,10 @@ namespace quintrel {
 namespace {
 
 Application* g_instance = nullptr;
+// A Quit before the loop runs (from a handler during the main window's first
+// showing) must still end it.
+bool g_quit_requested = false;
+int g_quit_code = 0;
 std::uint64_t g_inactive_epoch = 0;
 CursorId g_cursor = kCursorDefault;
 std::function<void(const std::string&)> g_error_sink;
@@ -228,12 +232,20 @@ bool Application::IsActiveApplication() {
 }
 
 int Application::Run(Form& main_form) {
+    g_quit_requested = false;
     SetMainForm(main_form);
     main_form.Show();
+    if (g_quit_requested) {
+        return g_quit_code;
+    }
     return QApplication::exec();
 }
 
-void Application::Quit(int exit_code) { QCoreApplication::exit(exit_code); }
+void Application::Quit(int exit_code) {
+    g_quit_requested = true;
+    g_quit_code = exit_code;
+    QCoreApplication::exit(exit_code);
+}
 
 void Application::ProcessMessages() {
     if (QCoreApplication::instance() != nullptr) {

@@ -1,0 +1,8 @@
+#include "support/toolkit_environment.h"
+
+namespace {
+
+const auto* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new quintrel::test::ToolkitEnvironment(/*needs_x11=*/true));
+
+}  // namespace
