@@ -12,4 +12,10 @@ namespace quintrel {
 // represent.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
+// Windows-1252 text as UTF-8: every byte becomes the character the code page
+// gives it ("\xB5" becomes "µ", U+00B5); the five bytes the code page leaves
+// undefined (81h, 8Dh, 8Fh, 90h, 9Dh) become U+FFFD, the replacement
+// character. The result is always well-formed UTF-8.
+std::string Windows1252ToUtf8(std::string_view ansi);
+
 }  // namespace quintrel

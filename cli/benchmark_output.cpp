@@ -1,0 +1,189 @@
+#include "cli/benchmark_output.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "cli/text.h"
+
+namespace quintrel {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+KernelFamily FamilyOf(KernelId id) {
+    const KernelEntry* entry = FindKernel(id);
+    return entry != nullptr ? entry->family : KernelFamily::Fpu;
+}
+
+bool Ran(const BenchmarkReport& report, KernelId id) {
+    return std::find(report.kernels_run.begin(), report.kernels_run.end(), id) != report.kernels_run.end();
+}
+
+// A table of right-aligned figures under column headings, the first column
+// (the row labels) left-aligned.
+std::string Table(const std::vector<std::vector<std::string>>& cells) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : cells) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    }
+    std::string text;
+    for (const auto& row : cells) {
+        std::string line = "  ";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i == 0) {
+                line += PadRight(row[i], widths[i]);
+            } else {
+                line += "  " + PadLeft(row[i], widths[i]);
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
+
+}  // namespace
+
+std::string BenchmarkText(const BenchmarkReport& report) {
+    std::string text = "Latency: counter ticks per loop iteration\n";
+    for (const LatencyTableResult& table : report.latency) {
+        text += "\n" + Utf8(table.title);
+        if (!table.rows.empty()) {
+            const KernelFamily family = FamilyOf(table.rows.front().kernel);
+            if (!report.state.Flags.Has(family)) {
+                text += "  (not run: this processor has no " + std::string(FamilyName(family)) + ")";
+            }
+        }
+        text += "\n";
+        std::vector<std::vector<std::string>> cells;
+        std::vector<std::string> heading{"", Utf8(table.current.title)};
+        for (const SeriesName& series : table.reference_series) heading.push_back(Utf8(series.title));
+        cells.push_back(std::move(heading));
+        for (const LatencyResultRow& row : table.rows) {
+            std::vector<std::string> line{Utf8(row.label), std::to_string(row.current)};
+            for (const ReferenceCell& reference : row.references) {
+                std::string cell = std::to_string(reference.cycles);
+                if (reference.label != row.label) cell += " (" + Utf8(reference.label) + ")";
+                line.push_back(std::move(cell));
+            }
+            cells.push_back(std::move(line));
+        }
+        text += Table(cells);
+    }
+
+    text += "\nThroughput: millions of iterations per second\n";
+    text += "Counter ticks per second (TscPerSecond): " + std::to_string(report.state.TscPerSecond) + "\n";
+    for (const ThroughputTableResult& table : report.throughput) {
+        text += "\n" + Utf8(table.title) + "\n";
+        std::vector<std::vector<std::string>> cells{{"", "Current"}};
+        for (const ThroughputResultRow& row : table.rows) {
+            cells.push_back({Utf8(row.label), std::to_string(row.value)});
+        }
+        text += Table(cells);
+    }
+    return text;
+}
+
+json BenchmarkJson(const BenchmarkReport& report) {
+    const FamilyFlags& flags = report.state.Flags;
+    json kernels_run = json::array();
+    for (const KernelId id : report.kernels_run) {
+        const KernelEntry* entry = FindKernel(id);
+        kernels_run.push_back(entry != nullptr ? std::string(entry->name) : std::to_string(SlotIndex(id)));
+    }
+    auto kernel_name = [](KernelId id) {
+        const KernelEntry* entry = FindKernel(id);
+        return entry != nullptr ? std::string(entry->name) : std::string();
+    };
+
+    json latency = json::array();
+    for (const LatencyTableResult& table : report.latency) {
+        json series = json::array();
+        series.push_back(json{{"name", table.current.name}, {"title", JsonText(table.current.title)}});
+        for (const SeriesName& reference : table.reference_series) {
+            series.push_back(json{{"name", reference.name}, {"title", JsonText(reference.title)}});
+        }
+        json rows = json::array();
+        for (const LatencyResultRow& row : table.rows) {
+            json references = json::array();
+            for (std::size_t i = 0; i < row.references.size(); ++i) {
+                const std::string_view series_title =
+                    i < table.reference_series.size() ? table.reference_series[i].title : std::string_view();
+                references.push_back(json{{"series", JsonText(series_title)},
+                                          {"label", JsonText(row.references[i].label)},
+                                          {"cycles", row.references[i].cycles}});
+            }
+            rows.push_back(json{{"label", JsonText(row.label)},
+                                {"kernel", kernel_name(row.kernel)},
+                                {"measured", Ran(report, row.kernel)},
+                                {"current", row.current},
+                                {"references", std::move(references)}});
+        }
+        const bool ran = table.rows.empty() || flags.Has(FamilyOf(table.rows.front().kernel));
+        latency.push_back(json{{"chart", table.chart},
+                               {"title", JsonText(table.title)},
+                               {"ran", ran},
+                               {"series", std::move(series)},
+                               {"rows", std::move(rows)}});
+    }
+
+    json throughput = json::array();
+    for (const ThroughputTableResult& table : report.throughput) {
+        json rows = json::array();
+        for (const ThroughputResultRow& row : table.rows) {
+            rows.push_back(json{{"label", JsonText(row.label)},
+                                {"kernel", kernel_name(row.kernel)},
+                                {"result", row.result},
+                                {"value", row.value}});
+        }
+        throughput.push_back(json{{"chart", table.chart},
+                                  {"title", JsonText(table.title)},
+                                  {"series", table.series},
+                                  {"rows", std::move(rows)}});
+    }
+
+    return json{
+        {"flags", json{{"mmx", flags.Mmx == 1}, {"3dnow", flags.ThreeDNow == 1}, {"sse", flags.Sse == 1},
+                       {"sse2", flags.Sse2 == 1}}},
+        {"kernels_run", std::move(kernels_run)},
+        {"tsc_per_second", report.state.TscPerSecond},
+        {"latency", std::move(latency)},
+        {"throughput", std::move(throughput)},
+    };
+}
+
+void ProgressDisplay::KernelDone(const RunProgress& progress) {
+    const std::string name(progress.kernel.name);
+    const std::string count = std::to_string(progress.kernels_done) + "/" + std::to_string(progress.kernels_total);
+    if (!terminal_) {
+        err_ << "kernel " << count << ": " << name << "\n" << std::flush;
+        return;
+    }
+    constexpr int kBarWidth = 30;
+    const int total = std::max(progress.kernels_total, 1);
+    const int filled = std::clamp(progress.kernels_done * kBarWidth / total, 0, kBarWidth);
+    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " + count + " " + name;
+    const std::size_t width = line.size();
+    if (width < last_width_) line.append(last_width_ - width, ' ');
+    last_width_ = width;
+    err_ << line << std::flush;
+    bar_open_ = true;
+}
+
+void ProgressDisplay::MeasuringTickRate() {
+    Finish();
+    err_ << "measuring counter ticks per second (1 s)\n" << std::flush;
+}
+
+void ProgressDisplay::Finish() {
+    if (bar_open_) err_ << "\n" << std::flush;
+    bar_open_ = false;
+    last_width_ = 0;
+}
+
+}  // namespace quintrel

@@ -1,0 +1,213 @@
+#include "cli/cli.h"
+
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/benchmark_output.h"
+#include "cli/listing.h"
+#include "cli/options.h"
+#include "cli/recording.h"
+#include "cpuinfo/cpuid_dump.h"
+#include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/processor_page.h"
+#include "measure/fpu_control.h"
+#include "platform/atomic_file.h"
+#include "platform/interrupt.h"
+#include "platform/terminal.h"
+#include "run/headless.h"
+#include "sysinfo/game_info.h"
+
+#ifndef QUINTREL_VERSION
+#define QUINTREL_VERSION "unknown"
+#endif
+
+namespace quintrel {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A message as one line: control characters (a newline in a file name, an
+// escape sequence) become "?".
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return text;
+}
+
+// The run was asked to stop by a signal.
+struct RunInterrupted {
+    int signal;
+};
+
+json Document(const char* source) {
+    return json{{"program", "quintrel-cli"}, {"version", CliVersion()}, {"source", source}};
+}
+
+void WriteJson(std::ostream& out, const json& document) {
+    // Every text is converted to UTF-8 on the way in; a file name given on
+    // the command line need not be, so bytes that are not UTF-8 are
+    // replaced rather than failing the whole document.
+    out << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+}
+
+int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
+    std::optional<RecordedCpuid> recording;
+    if (options.load_file) recording = LoadCpuidDump(*options.load_file);
+
+    PageSources sources;
+    std::optional<TGameInfo> own_info;
+    if (recording) {
+        // The clock of this machine has nothing to say about a recorded
+        // processor; its rows are left out of the listing.
+        sources.measure_clock = [](std::int32_t) { return 0.0f; };
+    } else {
+        const TGameInfo& info = environment.game_info != nullptr ? *environment.game_info : own_info.emplace();
+        sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
+        if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
+    }
+    if (environment.decimal_separator) sources.decimal_separator = environment.decimal_separator;
+
+    std::optional<ScopedCpuidSource> source;
+    if (recording) source.emplace(*recording);
+    const ProcessorPage page = FilledProcessorPage(sources);
+    const Listing listing = MakeListing(page, options.load_file);
+
+    if (options.json) {
+        json document = Document(recording ? "recording" : "this machine");
+        document["recording"] = options.load_file ? json(*options.load_file) : json(nullptr);
+        document["processor"] = ListingJson(listing);
+        WriteJson(out, document);
+    } else {
+        out << ListingText(listing);
+    }
+    return kExitSuccess;
+}
+
+int SaveRecording(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
+    const std::string date = environment.today ? environment.today() : TodayUtc();
+    const RecordedCpuid recording = RecordProcessor(CliVersion(), date);
+    WriteFileReplacing(options.save_file, FormatCpuidDump(recording));
+    out << "Saved " << recording.Answers().size() << " CPUID answers of this processor to "
+        << OneLine(options.save_file) << ".\n";
+    return kExitSuccess;
+}
+
+int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
+    const bool terminal = environment.error_is_terminal ? environment.error_is_terminal()
+                                                        : IsTerminal(StandardStream::Error);
+    ProgressDisplay progress(err, terminal);
+
+    std::optional<InterruptWatch> watch;
+    std::function<int()> interruption = environment.interruption;
+    if (!interruption) {
+        watch.emplace();
+        interruption = [&watch] { return watch->Signal(); };
+    }
+    auto stop_if_asked = [&interruption] {
+        if (const int signal = interruption(); signal != 0) throw RunInterrupted{signal};
+    };
+
+    RunSettings settings = environment.run;
+    settings.measure_tsc_per_second = [&, measure = environment.run.measure_tsc_per_second] {
+        stop_if_asked();
+        progress.MeasuringTickRate();
+        const std::int64_t ticks = measure();
+        stop_if_asked();
+        return ticks;
+    };
+    auto restore_priority = [&settings] { settings.set_priority(PriorityClass::Normal); };
+
+    BenchmarkReport report;
+    try {
+        // The kernels cannot stop mid-loop: a signal is looked at after each
+        // kernel, and the run ends there through its error path, which puts
+        // the priority class back to idle before passing the stop on.
+        report = RunBenchmarkHeadless(settings, [&](const RunProgress& step) {
+            progress.KernelDone(step);
+            stop_if_asked();
+        });
+    } catch (const RunInterrupted& stop) {
+        restore_priority();
+        progress.Finish();
+        err << "quintrel-cli: interrupted: the benchmark stopped without results\n";
+        return kExitSignalBase + stop.signal;
+    } catch (...) {
+        restore_priority();
+        progress.Finish();
+        throw;
+    }
+    restore_priority();
+    progress.Finish();
+
+    if (options.json) {
+        json document = Document("this machine");
+        document["benchmark"] = BenchmarkJson(report);
+        WriteJson(out, document);
+    } else {
+        out << BenchmarkText(report);
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+const char* CliVersion() { return QUINTREL_VERSION; }
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& environment) {
+    CliOptions options;
+    try {
+        options = ParseCliOptions(args);
+    } catch (const UsageError& error) {
+        err << "quintrel-cli: " << OneLine(error.what()) << "\n"
+            << UsageSynopsis() << "Try 'quintrel-cli --help' for more information.\n";
+        return kExitUsage;
+    }
+
+    try {
+        switch (options.action) {
+            case CliAction::Help:
+                out << HelpText();
+                break;
+            case CliAction::Version:
+                out << "quintrel-cli " << CliVersion() << "\n";
+                break;
+            case CliAction::Listing:
+                ListProcessor(options, out, environment);
+                break;
+            case CliAction::Save:
+                SaveRecording(options, out, environment);
+                break;
+            case CliAction::Benchmark:
+                if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {
+                    return status;
+                }
+                break;
+        }
+    } catch (const std::exception& error) {
+        err << "quintrel-cli: " << OneLine(error.what()) << "\n";
+        return kExitFailure;
+    }
+
+    out.flush();
+    if (!out) {
+        err << "quintrel-cli: cannot write to standard output\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+int CliMain(int argc, char** argv) {
+    SetProgramFpuControlWord();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return RunCli(args, std::cout, std::cerr);
+}
+
+}  // namespace quintrel

@@ -1,0 +1,225 @@
+#include "cli/listing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "cli/text.h"
+
+namespace quintrel {
+namespace {
+
+// Every value of the page: its component, its JSON key, and how the closing
+// note of a recorded listing names it.
+struct RowName {
+    std::string_view value_name;
+    std::string_view key;
+    std::string_view note_name;
+};
+
+constexpr RowName kRowNames[] = {
+    {"Panel9", "instruction_set", "instruction set"},
+    {"Panel15", "tech", "tech"},
+    {"Panel10", "vendor", "vendor"},
+    {"Panel33", "level", "level"},
+    {"Panel11", "processor", "processor"},
+    {"Panel12", "codename", "codename"},
+    {"Panel13", "platform", "platform"},
+    {"Panel16", "type", "type"},
+    {"Panel14", "form_factor", "form factor"},
+    {"Panel25", "brand", "brand"},
+    {"Panel17", "family", "family"},
+    {"Panel18", "model", "model"},
+    {"Panel19", "stepping", "stepping"},
+    {"Panel20", "extended_family", "extended family"},
+    {"Panel21", "extended_model", "extended model"},
+    {"Panel22", "extended_stepping", "extended stepping"},
+    {"Panel23", "brand_string", "brand string"},
+    {"Panel26", "processor_speed", "processor speed"},
+    {"Panel34", "l1_code_cache", "L1 code cache"},
+    {"Panel35", "l1_data_cache", "L1 data cache"},
+    {"Panel36", "l2_cache_size", "L2 cache size"},
+    {"Panel37", "l3_cache_size", "L3 cache size"},
+    {"Panel38", "l1_cache_speed", "L1 cache speed"},
+    {"Panel39", "l2_cache_speed", "L2 cache speed"},
+    {"Label192", "version_line", "version line"},
+};
+
+struct MarkName {
+    std::string_view name;
+    std::string_view key;
+};
+
+constexpr MarkName kMarkNames[] = {
+    {"Label122", "mmx"},  {"Label123", "mmx_plus"}, {"Label124", "sse"},        {"Label125", "sse2"},
+    {"Label196", "sse3"}, {"Label120", "3dnow"},    {"Label121", "3dnow_plus"},
+};
+
+const RowName* FindRowName(std::string_view value_name) {
+    for (const RowName& name : kRowNames) {
+        if (name.value_name == value_name) return &name;
+    }
+    return nullptr;
+}
+
+std::string_view OriginName(ValueOrigin origin) {
+    switch (origin) {
+        case ValueOrigin::Processor: return "processor";
+        case ValueOrigin::Clock: return "clock";
+        case ValueOrigin::System: return "system";
+    }
+    return "processor";
+}
+
+// Whether a value of a recorded processor's page came from the machine that
+// runs rather than from the recording.
+bool OnlyThisMachineGives(const PageRow& row, const ProcessorPage& page) {
+    switch (row.origin) {
+        case ValueOrigin::Processor: return false;
+        case ValueOrigin::System: return true;
+        case ValueOrigin::Clock: return row.value == page.ClockText() || row.value == page.ClockText() + " MHz";
+    }
+    return false;
+}
+
+// A file name as given: its bytes kept (a UTF-8 name stays readable), its
+// control characters shown as "?".
+std::string FileNameText(std::string name) {
+    for (char& c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return name;
+}
+
+std::string CaptionText(const PageRow& row) {
+    std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
+    return DisplayText(caption);
+}
+
+std::string ValueText(const PageRow& row) {
+    std::string value = row.value;
+    if (!value.empty() && !row.unit.empty()) value += " " + row.unit;
+    return DisplayText(value);
+}
+
+}  // namespace
+
+std::string_view RowKey(std::string_view value_name) {
+    const RowName* name = FindRowName(value_name);
+    return name != nullptr ? name->key : std::string_view();
+}
+
+std::string_view MarkKey(std::string_view name) {
+    for (const MarkName& mark : kMarkNames) {
+        if (mark.name == name) return mark.key;
+    }
+    return {};
+}
+
+Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording) {
+    Listing listing;
+    listing.recording = std::move(recording);
+    for (PageRow& row : page.Rows()) {
+        std::string key(RowKey(row.value_name));
+        if (key.empty()) key = row.value_name;
+        const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row, page);
+        if (!listing.recording && row.origin == ValueOrigin::System) listing.version_line = row.value;
+        (left_out ? listing.left_out : listing.rows).push_back({std::move(key), std::move(row)});
+    }
+    for (FeatureMark& mark : page.Marks()) {
+        std::string key(MarkKey(mark.name));
+        if (key.empty()) key = mark.name;
+        listing.marks.push_back({std::move(key), std::move(mark)});
+    }
+    if (!listing.recording) {
+        listing.clock = ClockReading{page.ClockMHz(), page.ClockText(), page.ClockReadings()};
+    }
+    return listing;
+}
+
+std::string ListingText(const Listing& listing) {
+    std::size_t width = 0;
+    for (const ListingRow& row : listing.rows) width = std::max(width, DisplayWidth(CaptionText(row.row)));
+    for (const ListingMark& mark : listing.marks) width = std::max(width, DisplayWidth(DisplayText(mark.mark.caption)));
+    width += 2;
+
+    std::string text;
+    auto line = [&text, width](const std::string& caption, const std::string& value) {
+        std::string out = value.empty() ? caption : PadRight(caption, width) + value;
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        text += out + "\n";
+    };
+    for (const ListingRow& row : listing.rows) line(CaptionText(row.row), ValueText(row.row));
+    for (const ListingMark& mark : listing.marks) {
+        const std::optional<bool>& supported = mark.mark.supported;
+        line(DisplayText(mark.mark.caption), !supported ? "" : *supported ? "yes" : "no");
+    }
+    if (listing.recording) {
+        std::string names;
+        for (const ListingRow& row : listing.left_out) {
+            const RowName* name = FindRowName(row.row.value_name);
+            if (!names.empty()) names += ", ";
+            names += name != nullptr ? std::string(name->note_name) : DisplayText(row.row.value_name);
+        }
+        text += "\nProcessor recorded in " + FileNameText(*listing.recording) + ".\n";
+        if (!names.empty()) {
+            text += "Left out (only the machine that runs quintrel-cli can give them): " + names + ".\n";
+        }
+    }
+    return text;
+}
+
+nlohmann::ordered_json ListingJson(const Listing& listing) {
+    using json = nlohmann::ordered_json;
+    json rows = json::array();
+    json values = json::object();
+    for (const ListingRow& item : listing.rows) {
+        const PageRow& row = item.row;
+        rows.push_back(json{
+            {"key", item.key},
+            {"caption", JsonText(row.caption)},
+            {"row_caption", JsonText(row.row_caption)},
+            {"value", JsonText(row.value)},
+            {"unit", JsonText(row.unit)},
+            {"origin", OriginName(row.origin)},
+            {"caption_enabled", row.caption_enabled},
+            {"value_enabled", row.value_enabled},
+            {"unit_enabled", row.unit_enabled},
+            {"component", row.value_name},
+        });
+        values[item.key] = JsonText(row.value);
+    }
+    json features = json::array();
+    json supported = json::object();
+    for (const ListingMark& item : listing.marks) {
+        const json flag = item.mark.supported ? json(*item.mark.supported) : json(nullptr);
+        features.push_back(json{
+            {"key", item.key},
+            {"caption", JsonText(item.mark.caption)},
+            {"supported", flag},
+            {"component", item.mark.name},
+        });
+        supported[item.key] = flag;
+    }
+    json clock = nullptr;
+    if (listing.clock) {
+        clock = json{
+            {"mhz", listing.clock->mhz},
+            {"text", JsonText(listing.clock->text)},
+            {"readings", listing.clock->readings},
+        };
+    }
+    json left_out = json::array();
+    for (const ListingRow& row : listing.left_out) left_out.push_back(row.key);
+    return json{
+        {"rows", std::move(rows)},
+        {"values", std::move(values)},
+        {"features", std::move(features)},
+        {"supported", std::move(supported)},
+        {"clock", std::move(clock)},
+        {"version_line", listing.version_line ? json(JsonText(*listing.version_line)) : json(nullptr)},
+        {"left_out", std::move(left_out)},
+    };
+}
+
+}  // namespace quintrel

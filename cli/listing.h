@@ -1,0 +1,66 @@
+// The processor listing: the processor information page as text and as JSON,
+// both read from one filled page model (cpuinfo/processor_page.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cpuinfo/processor_page.h"
+
+namespace quintrel {
+
+// A row of the page with the key it has in the JSON document.
+struct ListingRow {
+    std::string key;  // "instruction_set"; the component name for a row the key table lacks
+    PageRow row;
+};
+
+// A feature mark with its JSON key.
+struct ListingMark {
+    std::string key;  // "mmx", "mmx_plus", "sse", "sse2", "sse3", "3dnow", "3dnow_plus"
+    FeatureMark mark;
+};
+
+struct ClockReading {
+    double mhz = 0;                 // the estimate the page shows
+    std::string text;               // ClockText, at most 7 characters
+    std::vector<double> readings;   // every estimate of the activation (two on AMD family 5)
+};
+
+struct Listing {
+    // The recording the processor's answers came from; nothing for this machine.
+    std::optional<std::string> recording;
+    std::vector<ListingRow> rows;      // in page order, without the rows left out
+    std::vector<ListingRow> left_out;  // recording only: what only the running machine can give
+    std::vector<ListingMark> marks;    // in page order
+    std::optional<ClockReading> clock;        // this machine only
+    std::optional<std::string> version_line;  // this machine only
+};
+
+// The JSON key of the row whose value component is `value_name` ("Panel9" ->
+// "instruction_set"); empty for a component the listing does not know.
+std::string_view RowKey(std::string_view value_name);
+// The JSON key of the mark `name` ("Label122" -> "mmx"); empty when unknown.
+std::string_view MarkKey(std::string_view name);
+
+// The listing of a page filled by one activation. With a recording, the rows
+// whose values the running machine's clock gave (the processor speed, the
+// cache speeds that are the clock text) and the version line are left out;
+// a cache speed the processor decides ("N/A", or empty for a cache that does
+// not run at the core clock) stays.
+Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording);
+
+// Captions and values in page order, a unit after its value, the marks as
+// "yes"/"no"; with a recording, a closing note naming what was left out.
+// UTF-8, one line per row.
+std::string ListingText(const Listing& listing);
+
+// {"rows": [...], "values": {...}, "features": [...], "supported": {...},
+//  "clock": {...} or null, "version_line": text or null, "left_out": [...]}.
+nlohmann::ordered_json ListingJson(const Listing& listing);
+
+}  // namespace quintrel

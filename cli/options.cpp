@@ -1,0 +1,133 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+namespace quintrel {
+namespace {
+
+// "--save" of "--save=x.txt"; the value after "=", if any.
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+Argument Split(std::string_view arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string_view::npos) {
+        return {arg.substr(0, equals), arg.substr(equals + 1)};
+    }
+    return {arg, std::nullopt};
+}
+
+}  // namespace
+
+CliOptions ParseCliOptions(const std::vector<std::string>& args) {
+    CliOptions options;
+    bool benchmark = false, save = false, help = false, version = false;
+    auto once = [](bool& seen, std::string_view name) {
+        if (seen) throw UsageError("option " + std::string(name) + " given twice");
+        seen = true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Argument arg = Split(args[i]);
+        auto no_value = [&arg] {
+            if (arg.value) throw UsageError("option " + std::string(arg.name) + " takes no value");
+        };
+        auto file_value = [&]() -> std::string {
+            std::string_view file;
+            if (arg.value) {
+                file = *arg.value;
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                file = args[++i];
+            } else {
+                throw UsageError("option " + std::string(arg.name) + " needs a file name (" + std::string(arg.name) +
+                                 " FILE, or " + std::string(arg.name) + "=FILE for a name starting with -)");
+            }
+            if (file.empty()) throw UsageError("option " + std::string(arg.name) + " needs a file name");
+            return std::string(file);
+        };
+
+        if (arg.name == "--json") {
+            no_value();
+            bool seen = options.json;
+            once(seen, arg.name);
+            options.json = true;
+        } else if (arg.name == "--benchmark") {
+            no_value();
+            once(benchmark, arg.name);
+        } else if (arg.name == "--save") {
+            once(save, arg.name);
+            options.save_file = file_value();
+        } else if (arg.name == "--load") {
+            bool seen = options.load_file.has_value();
+            once(seen, arg.name);
+            options.load_file = file_value();
+        } else if (arg.name == "--help" || arg.name == "-h") {
+            no_value();
+            once(help, arg.name);
+        } else if (arg.name == "--version") {
+            no_value();
+            once(version, arg.name);
+        } else if (arg.name.starts_with("-") && arg.name != "-") {
+            throw UsageError("unknown option " + std::string(arg.name));
+        } else {
+            throw UsageError("unexpected argument \"" + args[i] + "\"");
+        }
+    }
+
+    if (help || version) {
+        if (help && version) throw UsageError("--help and --version go with no other option");
+        if (benchmark || save || options.load_file || options.json) {
+            throw UsageError(std::string(help ? "--help" : "--version") + " goes with no other option");
+        }
+        options.action = help ? CliAction::Help : CliAction::Version;
+        return options;
+    }
+    if (benchmark && save) throw UsageError("--benchmark and --save go separately");
+    if (benchmark && options.load_file) {
+        throw UsageError("--load and --benchmark do not go together: the benchmark measures this processor");
+    }
+    if (save && options.load_file) throw UsageError("--save and --load do not go together");
+    if (save && options.json) throw UsageError("--json has nothing to format with --save");
+    if (benchmark) options.action = CliAction::Benchmark;
+    if (save) options.action = CliAction::Save;
+    return options;
+}
+
+std::string UsageSynopsis() {
+    return "Usage: quintrel-cli [--json] [--load FILE]\n"
+           "       quintrel-cli --benchmark [--json]\n"
+           "       quintrel-cli --save FILE\n"
+           "       quintrel-cli --help | --version\n";
+}
+
+std::string HelpText() {
+    return UsageSynopsis() +
+           "\n"
+           "Identifies the processor through CPUID and measures single MMX, x87, 3DNow!,\n"
+           "SSE and SSE2 instructions, with the engine of the Quintrel desktop program.\n"
+           "\n"
+           "  (no option)    list the processor information page: every caption and\n"
+           "                 value in the page's order, the extension marks (yes/no),\n"
+           "                 the clock, the caches and the system's version line\n"
+           "                 (takes about a second: the clock is measured)\n"
+           "  --load FILE    list the processor recorded in FILE (written by --save)\n"
+           "                 instead of this one; the clock and the version line, which\n"
+           "                 only this machine can give, are left out\n"
+           "  --benchmark    run the benchmark (up to 46 kernels of 100,000,000\n"
+           "                 iterations, at the highest priority allowed; progress on\n"
+           "                 standard error), then print the seven latency tables beside\n"
+           "                 the reference figures, the throughput tables and the\n"
+           "                 counter ticks per second; Ctrl-C stops it after the\n"
+           "                 current kernel, without results\n"
+           "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
+           "                 format --load reads\n"
+           "  --json         print the listing or the benchmark as one JSON document\n"
+           "  --help         print this help\n"
+           "  --version      print the version\n"
+           "\n"
+           "Exit status: 0 done; 1 failed (one line on standard error); 2 wrong usage;\n"
+           "130 stopped by Ctrl-C (143 by SIGTERM) during --benchmark.\n";
+}
+
+}  // namespace quintrel

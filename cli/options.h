@@ -1,0 +1,46 @@
+// The command line of quintrel-cli.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+enum class CliAction {
+    Listing,    // no option: the processor information page
+    Benchmark,  // --benchmark
+    Save,       // --save FILE
+    Help,       // --help
+    Version,    // --version
+};
+
+struct CliOptions {
+    CliAction action = CliAction::Listing;
+    bool json = false;                    // --json
+    std::string save_file;                // --save FILE
+    std::optional<std::string> load_file;  // --load FILE
+};
+
+// A command line quintrel-cli does not accept; what() is one line.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program name. "--save FILE" and "--save=FILE" are
+// the same (likewise --load); a file name that starts with "-" needs the
+// second form. Throws UsageError for an unknown option, a stray argument, an
+// option given twice, a missing file name, or options that do not go
+// together: --benchmark, --save and --load exclude each other, and --json
+// has nothing to format with --save. --help and --version go with nothing
+// else.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
+
+// The synopsis printed with a usage error.
+std::string UsageSynopsis();
+// The full text of --help.
+std::string HelpText();
+
+}  // namespace quintrel
