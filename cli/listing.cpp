@@ -96,9 +96,12 @@ std::string CaptionText(const PageRow& row) {
     return DisplayText(caption);
 }
 
+// The value with its unit ("512 Kb"); a value that is no figure ("N/A")
+// stands alone.
 std::string ValueText(const PageRow& row) {
     std::string value = row.value;
-    if (!value.empty() && !row.unit.empty()) value += " " + row.unit;
+    const bool figure = !value.empty() && value.front() >= '0' && value.front() <= '9';
+    if (figure && !row.unit.empty()) value += " " + row.unit;
     return DisplayText(value);
 }
 

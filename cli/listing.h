@@ -54,7 +54,7 @@ std::string_view MarkKey(std::string_view name);
 // not run at the core clock) stays.
 Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording);
 
-// Captions and values in page order, a unit after its value, the marks as
+// Captions and values in page order, a unit after a figure, the marks as
 // "yes"/"no"; with a recording, a closing note naming what was left out.
 // UTF-8, one line per row.
 std::string ListingText(const Listing& listing);

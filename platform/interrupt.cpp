@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 #include <stdexcept>
 
 namespace quintrel {
@@ -30,8 +31,12 @@ InterruptWatch::InterruptWatch() {
     // Interrupted system calls go on: the work notices the signal at its
     // next step, not through a failing read or sleep.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_int);
-    sigaction(SIGTERM, &action, &previous_term);
+    // A signal the process was started with ignored (a background job of a
+    // shell without job control, nohup) stays ignored.
+    for (auto [number, previous] : {std::pair{SIGINT, &previous_int}, std::pair{SIGTERM, &previous_term}}) {
+        sigaction(number, nullptr, previous);
+        if (previous->sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+    }
 }
 
 InterruptWatch::~InterruptWatch() {

@@ -13,7 +13,8 @@ namespace quintrel {
 
 class InterruptWatch {
 public:
-    // Catches SIGINT and SIGTERM until destroyed. One watch at a time:
+    // Catches SIGINT and SIGTERM until destroyed; a signal the process
+    // inherited as ignored stays ignored. One watch at a time:
     // std::logic_error when another one is active.
     InterruptWatch();
     // Puts back the handlers that were there before.

@@ -1,0 +1,293 @@
+// --benchmark through RunCli with recording kernels (nothing of the
+// processor's instruction set runs, so every family can run here) on
+// recorded processors: the run's gating and order, its tables as text and
+// JSON, the progress on standard error, the priority, and stopping by signal.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_support.h"
+#include "cpuinfo/cpuid_source.h"
+#include "measure/kernels.h"
+#include "platform/interrupt.h"
+#include "run/benchmark.h"
+#include "run/result_tables.h"
+#include "support/fixtures.h"
+#include "support/kernel_recorder.h"
+
+namespace quintrel {
+namespace {
+
+using nlohmann::json;
+using test::Cli;
+using test::CliResult;
+using test::Lines;
+
+constexpr std::int64_t kTicks = 2'400'000'000;
+
+struct Processor {
+    std::string file;
+    FamilyFlags flags;  // MMX, 3DNow!, SSE, SSE2
+    std::size_t kernels;
+};
+
+const Processor kProcessors[] = {
+    {"AuthenticAMD0000F4A_K8_Clawhammer_CPUID.txt", {1, 1, 1, 1}, 46},
+    {"GenuineIntel0000F24_P4_Northwood_CPUID.txt", {1, 0, 1, 1}, 40},
+    {"AuthenticAMD0000680_K7_Thoroughbred_CPUID.txt", {1, 1, 1, 0}, 27},
+    {"AuthenticAMD0000580_K6_Chomper_CPUID.txt", {1, 1, 0, 0}, 17},
+    {"GenuineIntel0000480_486_CPUID.txt", {0, 0, 0, 0}, 5},
+};
+
+std::string KernelName(KernelId id) { return std::string(FindKernel(id)->name); }
+
+struct BenchmarkRun {
+    CliResult result;
+    std::vector<KernelId> log;
+    std::vector<PriorityClass> priorities;
+};
+
+// Runs quintrel-cli --benchmark on a recorded processor with the recording
+// kernels; `setup` may change the environment and the recorder first.
+BenchmarkRun Benchmark(const std::string& file, std::vector<std::string> args,
+              const std::function<void(CliEnvironment&, test::KernelRecorder&)>& setup = {}) {
+    const RecordedCpuid recording = test::LoadRecordedCpu(file);
+    ScopedCpuidSource source(recording);
+    KernelResult = KernelResultSlots{};
+    test::KernelRecorder recorder;
+    const auto table = recorder.Table();
+    test::QuietEnvironment quiet;
+    quiet.environment.run.kernels = KernelTable(table);
+    quiet.environment.run.measure_tsc_per_second = [] { return kTicks; };
+    if (setup) setup(quiet.environment, recorder);
+    args.insert(args.begin(), "--benchmark");
+    BenchmarkRun run;
+    run.result = Cli(args, quiet.environment);
+    run.log = recorder.Log();
+    run.priorities = *quiet.priorities;
+    return run;
+}
+
+// The JSON document holds the run as the run module makes it: the gated
+// kernels in run order, the seven latency tables with the current figure of
+// every slot beside the reference figures, the throughput tables of the
+// families present and the counter rate.
+TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
+    for (const Processor& processor : kProcessors) {
+        SCOPED_TRACE(processor.file);
+        const BenchmarkRun run = Benchmark(processor.file, {"--json"});
+        ASSERT_EQ(run.result.status, 0) << run.result.err;
+        ASSERT_EQ(run.log.size(), processor.kernels);
+        EXPECT_EQ(run.priorities,
+                  (std::vector<PriorityClass>{PriorityClass::RealTime, PriorityClass::Idle, PriorityClass::Normal}));
+
+        const json document = json::parse(run.result.out);
+        EXPECT_EQ(document.at("source"), "this machine");
+        EXPECT_FALSE(document.contains("processor"));
+        const json& benchmark = document.at("benchmark");
+        EXPECT_EQ(benchmark.at("flags"), (json{{"mmx", processor.flags.Mmx == 1},
+                                               {"3dnow", processor.flags.ThreeDNow == 1},
+                                               {"sse", processor.flags.Sse == 1},
+                                               {"sse2", processor.flags.Sse2 == 1}}));
+        std::vector<std::string> expected_order;
+        for (const KernelEntry* entry : RunSchedule(kKernelTable, processor.flags)) {
+            expected_order.emplace_back(entry->name);
+        }
+        std::vector<std::string> logged;
+        for (const KernelId id : run.log) logged.push_back(KernelName(id));
+        EXPECT_EQ(logged, expected_order);
+        EXPECT_EQ(benchmark.at("kernels_run").get<std::vector<std::string>>(), expected_order);
+        EXPECT_EQ(benchmark.at("tsc_per_second"), kTicks);
+
+        const auto tables = LatencyTables();
+        const json& latency = benchmark.at("latency");
+        ASSERT_EQ(latency.size(), tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            const LatencyTable& table = tables[t];
+            SCOPED_TRACE(std::string(table.title));
+            const KernelFamily family = FindKernel(table.rows.front().kernel)->family;
+            EXPECT_EQ(latency[t].at("chart"), table.chart);
+            EXPECT_EQ(latency[t].at("title"), table.title);
+            EXPECT_EQ(latency[t].at("ran"), processor.flags.Has(family));
+            ASSERT_EQ(latency[t].at("series").size(), 1 + table.ReferenceSeries().size());
+            EXPECT_EQ(latency[t].at("series")[0].at("title"), "Current");
+            ASSERT_EQ(latency[t].at("rows").size(), table.rows.size());
+            for (std::size_t r = 0; r < table.rows.size(); ++r) {
+                const LatencyTableRow& row = table.rows[r];
+                const json& actual = latency[t].at("rows")[r];
+                EXPECT_EQ(actual.at("label"), row.label);
+                EXPECT_EQ(actual.at("kernel"), KernelName(row.kernel));
+                const bool ran = std::find(run.log.begin(), run.log.end(), row.kernel) != run.log.end();
+                EXPECT_EQ(actual.at("measured"), ran);
+                // The recorder stores its slot index + 1; a slot nothing ran
+                // for shows 0, as its chart does.
+                EXPECT_EQ(actual.at("current"), ran ? static_cast<int>(SlotIndex(row.kernel)) + 1 : 0);
+                ASSERT_EQ(actual.at("references").size(), static_cast<std::size_t>(table.reference_count));
+                for (int i = 0; i < table.reference_count; ++i) {
+                    EXPECT_EQ(actual.at("references")[i].at("series"), table.reference_series[i].title);
+                    EXPECT_EQ(actual.at("references")[i].at("label"), row.references[i].label);
+                    EXPECT_EQ(actual.at("references")[i].at("cycles"), row.references[i].cycles);
+                }
+            }
+        }
+
+        std::vector<std::string> throughput_titles;
+        for (const json& table : benchmark.at("throughput")) {
+            throughput_titles.push_back(table.at("title"));
+            for (const json& row : table.at("rows")) {
+                const KernelEntry* entry = FindKernel(row.at("kernel").get<std::string>());
+                ASSERT_NE(entry, nullptr);
+                const std::int32_t result = entry->run != nullptr ? static_cast<std::int32_t>(SlotIndex(entry->id)) + 1 : 0;
+                EXPECT_EQ(row.at("result"), result);
+                EXPECT_EQ(row.at("value"), ThroughputValue(kTicks, result));
+            }
+        }
+        std::vector<std::string> expected_titles;
+        for (const ThroughputTable& table : ThroughputTables()) {
+            if (processor.flags.Has(table.family)) expected_titles.emplace_back(table.title);
+        }
+        EXPECT_EQ(throughput_titles, expected_titles);
+    }
+}
+
+// The text: every latency table with its reference columns (a reference bar
+// with a label of its own shows it), a note on a family that did not run,
+// the throughput tables of the families present and the counter rate.
+TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
+    const BenchmarkRun run = Benchmark("AuthenticAMD0000580_K6_Chomper_CPUID.txt", {});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const std::string& out = run.result.out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Latency: counter ticks per loop iteration");
+    const auto fsqrt = std::to_string(SlotIndex(KernelId::FpuFsqrt) + 1);
+    const auto pmulhw = std::to_string(SlotIndex(KernelId::MmxPmulhw) + 1);
+    for (const std::string& expected : {
+             std::string("\nMMX\n           Current  P4 (512 Kb cache)  Athlon XP (pm)\n  PMULHW  "),
+             std::string("\nFPU\n"),
+             std::string("\n3DNOW-Single-precision fpu\n"),
+             std::string("\nSSE 64-bit Single-precision fpu  (not run: this processor has no SSE)\n"),
+             std::string("\nSSE2 128-bit Integer  (not run: this processor has no SSE2)\n"),
+             std::string("\n  DIV 24bit         0      39 (DIVPS)\n"),
+             std::string("\n  ADDSD         0          4 (ADDPS)\n"),
+             std::string("\nThroughput: millions of iterations per second\n"
+                         "Counter ticks per second (TscPerSecond): 2400000000\n"),
+         }) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n---\n" << out;
+    }
+    bool fsqrt_row = false;
+    for (const std::string& line : lines) {
+        if (line.starts_with("  FSQRT ") && line.find(" " + fsqrt + " ") != std::string::npos &&
+            line.ends_with("61 (sqrt)       43 (sqrt)")) {
+            fsqrt_row = true;
+        }
+    }
+    EXPECT_TRUE(fsqrt_row) << out;
+    EXPECT_NE(out.find("  PMULHW  " + std::string(8 - pmulhw.size(), ' ') + pmulhw), std::string::npos) << out;
+    // Throughput tables: MMX, FPU and 3DNow! only, in the charts' order.
+    const std::size_t throughput = out.find("\nThroughput:");
+    const std::string tail = out.substr(throughput);
+    EXPECT_LT(tail.find("\nMMX\n"), tail.find("\nFPU\n"));
+    EXPECT_LT(tail.find("\nFPU\n"), tail.find("\n3DNOW-Single-precision fpu\n"));
+    EXPECT_EQ(tail.find("SSE"), std::string::npos);
+    EXPECT_NE(tail.find("\n  DIV 24bit         0\n"), std::string::npos) << "a slot of 0 is not divided";
+}
+
+// Progress goes to standard error: one plain line per kernel when it is not
+// a terminal, a bar redrawn in place when it is.
+TEST(CliBenchmark, ProgressLinesOrBar) {
+    const BenchmarkRun plain = Benchmark("GenuineIntel0000480_486_CPUID.txt", {});
+    ASSERT_EQ(plain.result.status, 0);
+    EXPECT_EQ(Lines(plain.result.err),
+              (std::vector<std::string>{"kernel 1/5: FpuFadd", "kernel 2/5: FpuFsub", "kernel 3/5: FpuFmul",
+                                        "kernel 4/5: FpuFsqrt", "kernel 5/5: FpuFdiv",
+                                        "measuring counter ticks per second (1 s)"}));
+
+    const BenchmarkRun bar = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
+                              [](CliEnvironment& environment, test::KernelRecorder&) {
+                                  environment.error_is_terminal = [] { return true; };
+                              });
+    ASSERT_EQ(bar.result.status, 0);
+    EXPECT_EQ(bar.result.err,
+              "\r[######........................] 1/5 FpuFadd"
+              "\r[############..................] 2/5 FpuFsub"
+              "\r[##################............] 3/5 FpuFmul"
+              "\r[########################......] 4/5 FpuFsqrt"
+              "\r[##############################] 5/5 FpuFdiv "
+              "\nmeasuring counter ticks per second (1 s)\n");
+}
+
+// A signal stops the run at the next kernel boundary (or around the counter
+// rate's second): the priority goes back, nothing reaches standard output,
+// and the status is 128 + the signal.
+TEST(CliBenchmark, SignalStopsTheRunWithoutOutput) {
+    const int sigint = InterruptSignalNumber();
+    const int sigterm = TerminateSignalNumber();
+    const std::vector<PriorityClass> restored{PriorityClass::RealTime, PriorityClass::Idle, PriorityClass::Normal};
+
+    for (const bool json_output : {false, true}) {
+        SCOPED_TRACE(json_output ? "--json" : "text");
+        const BenchmarkRun run = Benchmark("GenuineIntel0000F24_P4_Northwood_CPUID.txt",
+                                  json_output ? std::vector<std::string>{"--json"} : std::vector<std::string>{},
+                                  [sigint](CliEnvironment& environment, test::KernelRecorder& recorder) {
+                                      auto calls = std::make_shared<int>(0);
+                                      recorder.SetHook([calls](KernelId) { ++*calls; });
+                                      environment.interruption = [calls, sigint] { return *calls >= 3 ? sigint : 0; };
+                                  });
+        EXPECT_EQ(run.result.status, 130);
+        EXPECT_EQ(run.result.out, "");
+        EXPECT_EQ(run.log.size(), 3u) << "the run stops after the kernel during which the signal came";
+        EXPECT_TRUE(run.result.err.ends_with("kernel 3/40: MmxPmulhw\n"
+                                             "quintrel-cli: interrupted: the benchmark stopped without results\n"))
+            << run.result.err;
+        EXPECT_EQ(run.priorities, restored);
+    }
+
+    // SIGTERM during the one-second counter-rate measurement.
+    const BenchmarkRun late = Benchmark("GenuineIntel0000F24_P4_Northwood_CPUID.txt", {},
+                               [sigterm](CliEnvironment& environment, test::KernelRecorder&) {
+                                   auto caught = std::make_shared<int>(0);
+                                   environment.run.measure_tsc_per_second = [caught, sigterm] {
+                                       *caught = sigterm;
+                                       return kTicks;
+                                   };
+                                   environment.interruption = [caught] { return *caught; };
+                               });
+    EXPECT_EQ(late.result.status, 143);
+    EXPECT_EQ(late.result.out, "");
+    EXPECT_EQ(late.log.size(), 40u);
+    EXPECT_EQ(late.priorities, restored);
+
+    // A terminal's bar line is ended before the message.
+    const BenchmarkRun bar = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
+                              [sigint](CliEnvironment& environment, test::KernelRecorder&) {
+                                  environment.error_is_terminal = [] { return true; };
+                                  environment.interruption = [sigint] { return sigint; };
+                              });
+    EXPECT_EQ(bar.result.status, 130);
+    EXPECT_EQ(bar.result.err,
+              "\r[######........................] 1/5 FpuFadd\n"
+              "quintrel-cli: interrupted: the benchmark stopped without results\n");
+}
+
+// An error inside the run: one line, status 1, the priority put back.
+TEST(CliBenchmark, FailureInsideTheRunRestoresThePriority) {
+    const BenchmarkRun run = Benchmark("GenuineIntel0000F24_P4_Northwood_CPUID.txt", {"--json"},
+                              [](CliEnvironment&, test::KernelRecorder& recorder) {
+                                  recorder.SetHook([](KernelId id) {
+                                      if (id == KernelId::FpuFdiv) throw std::runtime_error("kernel fault");
+                                  });
+                              });
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.out, "");
+    EXPECT_TRUE(run.result.err.ends_with("\nquintrel-cli: kernel fault\n")) << run.result.err;
+    EXPECT_EQ(run.priorities,
+              (std::vector<PriorityClass>{PriorityClass::RealTime, PriorityClass::Idle, PriorityClass::Normal}));
+}
+
+}  // namespace
+}  // namespace quintrel

@@ -1,0 +1,101 @@
+// The quintrel-cli program itself: exit statuses, a --save/--load round trip
+// against the live listing, and Ctrl-C during --benchmark.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/options.h"
+#include "cli_support.h"
+#include "platform/interrupt.h"
+#include "support/fixtures.h"
+
+namespace quintrel {
+namespace {
+
+using nlohmann::json;
+using test::Lines;
+using test::ProgramResult;
+using test::RunProgram;
+
+TEST(CliProgram, ExitStatuses) {
+    test::TempDir dir;
+    test::WriteFile(dir / "cut.txt", "CPUID 00000000: 00000002-756E6547-6C65\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool output;       // something on standard output
+        std::string err;   // how standard error starts ("" for nothing)
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, true, ""},
+        {{"--help"}, 0, true, ""},
+        {{"--load", test::DataPath("cpuid/GenuineIntel0000517_P5_CPUID.txt").string()}, 0, true, ""},
+        {{"--bogus"}, 2, false, "quintrel-cli: unknown option --bogus\nUsage: quintrel-cli"},
+        {{"stray"}, 2, false, "quintrel-cli: unexpected argument \"stray\"\nUsage: quintrel-cli"},
+        {{"--load", "x", "--benchmark"}, 2, false, "quintrel-cli: --load and --benchmark do not go together"},
+        {{"--load", (dir / "cut.txt").string()}, 1, false,
+         "quintrel-cli: " + (dir / "cut.txt").string() + ":1: bad register value"},
+        {{"--load", (dir / "none.txt").string(), "--json"}, 1, false,
+         "quintrel-cli: " + (dir / "none.txt").string() + ": no such file"},
+        {{"--save", (dir / "no" / "dir.txt").string()}, 1, false, "quintrel-cli: cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ProgramResult result = RunProgram(c.args);
+        ASSERT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.exit_status, c.status) << result.err;
+        EXPECT_EQ(!result.out.empty(), c.output) << result.out;
+        EXPECT_TRUE(result.err.starts_with(c.err)) << result.err;
+        if (c.status == 1) {
+            EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+        }
+    }
+}
+
+// Saved by the program and loaded by it again, this processor lists as the
+// live listing does (the live one measures the clock: about a second).
+TEST(CliProgram, SaveThenLoadReproducesTheLiveListing) {
+    test::TempDir dir;
+    const std::string file = (dir / "this.txt").string();
+    const ProgramResult saved = RunProgram({"--save", file});
+    ASSERT_EQ(saved.exit_status, 0) << saved.err;
+    const ProgramResult loaded = RunProgram({"--load", file, "--json"});
+    const ProgramResult live = RunProgram({"--json"});
+    ASSERT_EQ(loaded.exit_status, 0) << loaded.err;
+    ASSERT_EQ(live.exit_status, 0) << live.err;
+    EXPECT_EQ(live.err, "");
+
+    const json loaded_processor = json::parse(loaded.out).at("processor");
+    const json live_processor = json::parse(live.out).at("processor");
+    std::set<std::string> left_out;
+    for (const json& key : loaded_processor.at("left_out")) left_out.insert(key.get<std::string>());
+    json live_rows = json::array();
+    for (const json& row : live_processor.at("rows")) {
+        if (!left_out.count(row.at("key").get<std::string>())) live_rows.push_back(row);
+    }
+    EXPECT_EQ(live_rows, loaded_processor.at("rows"));
+    EXPECT_EQ(live_processor.at("features"), loaded_processor.at("features"));
+    EXPECT_GT(live_processor.at("clock").at("mhz").get<double>(), 0.0);
+    EXPECT_FALSE(live_processor.at("version_line").get<std::string>().empty());
+}
+
+// Ctrl-C after the first kernel: the run stops at the next kernel boundary
+// and the program exits with 130 and nothing on standard output. It exits
+// by itself (the handler only notes the signal), not killed by it.
+TEST(CliProgram, CtrlCStopsTheBenchmark) {
+    const ProgramResult result = RunProgram({"--benchmark", "--json"}, "kernel 1/", InterruptSignalNumber());
+    ASSERT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
+    EXPECT_EQ(result.exit_status, 130) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("kernel 1/")) << result.err;
+    EXPECT_TRUE(result.err.ends_with("quintrel-cli: interrupted: the benchmark stopped without results\n"))
+        << result.err;
+    EXPECT_LE(Lines(result.err).size(), 4u) << "stopped within a kernel or two:\n" << result.err;
+}
+
+}  // namespace
+}  // namespace quintrel
