@@ -42,8 +42,19 @@ TEST(CliRecording, SaveThenLoadReproducesTheLiveListing) {
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.err, "");
 
+    // The same leaves and sub-leaves as a recording made now. Some answers
+    // depend on the core the thread runs on (APIC ids in leaves 1, 0Bh,
+    // 8000001Eh), so only answers that do not are compared.
     const RecordedCpuid reloaded = LoadCpuidDump(file);
-    EXPECT_EQ(reloaded.Answers(), RecordCpuid(HardwareCpuid()).Answers());
+    const RecordedCpuid now = RecordCpuid(HardwareCpuid());
+    ASSERT_EQ(reloaded.Answers().size(), now.Answers().size());
+    for (const auto& [key, answer] : now.Answers()) {
+        ASSERT_TRUE(reloaded.Answers().count(key)) << std::hex << key.first << " " << key.second;
+    }
+    for (const std::uint32_t leaf : {0x0u, 0x80000000u, 0x80000002u, 0x80000003u, 0x80000004u}) {
+        EXPECT_EQ(reloaded.Query(leaf, 0), now.Query(leaf, 0)) << std::hex << leaf;
+    }
+    EXPECT_EQ(reloaded.Query(1, 0).eax, now.Query(1, 0).eax);
     EXPECT_EQ(saved.out, "Saved " + std::to_string(reloaded.Answers().size()) +
                              " CPUID answers of this processor to " + file + ".\n");
 
