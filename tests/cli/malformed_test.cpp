@@ -21,6 +21,8 @@ struct BadFile {
     std::string message_start;  // after "quintrel-cli: <path>"
 };
 
+constexpr char kBinary[] = "CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\n\x7F" "ELF\0\0";
+
 TEST(CliMalformed, LoadFailsWithOneLineNamingFileAndLine) {
     test::TempDir dir;
     const std::string good = test::ReadFile(test::DataPath("cpuid/GenuineIntel0000F24_P4_Northwood_CPUID.txt"));
@@ -31,7 +33,7 @@ TEST(CliMalformed, LoadFailsWithOneLineNamingFileAndLine) {
          ":2: bad register value"},
         {"bad-leaf.txt", "# x\n\nCPUID 0000001: 00000F24-00010809-00000000-3FEBFBFF\n", ":3: bad leaf number"},
         {"not-cpuid.txt", "hello\n", ":1: expected a line starting with CPUID"},
-        {"binary.txt", std::string("CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\n\x7F" "ELF\0\0", 60),
+        {"binary.txt", std::string(kBinary, sizeof kBinary - 1),
          ":2: binary data"},
         {"empty.txt", "", ": no CPUID lines"},
         {"comments-only.txt", "# nothing else\n", ": no CPUID lines"},
