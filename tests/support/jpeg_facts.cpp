@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +18,47 @@ constexpr std::array<int, 64> kZigzagToNatural = {
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+struct DecodeErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void OnDecodeError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<DecodeErrors*>(cinfo->err)->jump, 1); }
+
+// The libjpeg calls, free of objects with destructors so that the error jump
+// skips nothing. False on any error.
+bool Decode(jpeg_decompress_struct& cinfo, DecodeErrors& errors, const std::string& bytes, RgbImage& out) {
+    if (setjmp(errors.jump) != 0) return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out.width = static_cast<int>(cinfo.output_width);
+    out.height = static_cast<int>(cinfo.output_height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * out.width * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
 }  // namespace
+
+RgbImage DecodeJpegFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.empty()) return {};
+    jpeg_decompress_struct cinfo{};
+    DecodeErrors errors{};
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnDecodeError;
+    RgbImage out;
+    const bool ok = Decode(cinfo, errors, bytes, out);
+    jpeg_destroy_decompress(&cinfo);
+    return ok ? out : RgbImage{};
+}
 
 JpegFacts ParseJpeg(const std::string& file) {
     JpegFacts f;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/jpeg_encoder.h"
+
 namespace quintrel::test {
 
 // What the markers of a JPEG file say.
@@ -43,6 +45,10 @@ std::array<int, 64> AtQuality90(const std::array<int, 64>& base);
 // 2x2, 1x1, 1x1, no density unit at 1:1, libjpeg's quality-90 tables, one
 // scan, no restart markers.
 void ExpectProgramJpeg(const std::string& file, int width, int height);
+
+// The pixels of a JPEG file, decoded by libjpeg; an empty picture when the
+// file cannot be read or decoded.
+RgbImage DecodeJpegFile(const std::filesystem::path& path);
 
 // The whole file; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);

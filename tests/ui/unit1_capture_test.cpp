@@ -57,7 +57,7 @@ TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
         test::ExpectProgramJpeg(test::ReadBytes(file), 574, 280);
     }
     EXPECT_EQ(test::ReadBytes("report.htm"), ReportPageText());
-    for (const Form* window : {Form2, Form3, Form4, Form5, Form6, Form7}) {
+    for (const Form* window : std::vector<const Form*>{Form2, Form3, Form4, Form5, Form6, Form7}) {
         EXPECT_TRUE(window->IsShowing()) << window->Name();
     }
     // The main window's pages are left as they were.
@@ -70,7 +70,7 @@ TEST_F(Unit1Capture, AReportThatCannotWriteSaysWhyAndPutsTheWindowsAway) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("1.jpg"), std::string::npos) << errors_[0];
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg"}));
-    for (const Form* window : {Form2, Form3, Form4, Form5, Form6, Form7}) {
+    for (const Form* window : std::vector<const Form*>{Form2, Form3, Form4, Form5, Form6, Form7}) {
         EXPECT_FALSE(window->IsShowing()) << window->Name();
     }
 }
