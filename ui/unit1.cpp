@@ -62,6 +62,7 @@ TForm1::TForm1() : Form("Form1") {
     SetOuterSize(604, 647);
     SetPlacement(Placement::ScreenCenter);
     SetFrameButtons(FrameButtons::Standard);
+    ScreenCapture1.SetJPeg(true);
 
     PageControl& pages = AddPageControl("PageControl1", Bounds{0, 0, 585, 585});
     pages.AddPage("TabSheet1", "Inst. Latency");
@@ -282,14 +283,6 @@ void TForm1::Button2Click() {
     // The message loop ends as soon as this handler returns; the program's
     // finishing steps (among them the wait cursor's) run on the way out.
     Application::Quit(0);
-}
-
-void TForm1::Button3Click() {
-    // The HTML report is made here.
-}
-
-void TForm1::Image1Click() {
-    // The chart picture export runs here.
 }
 
 }  // namespace quintrel

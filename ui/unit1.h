@@ -2,6 +2,7 @@
 // information page and the bottom row with its buttons.
 #pragma once
 
+#include "capture/screen_capture.h"
 #include "ui/toolkit/form.h"
 
 namespace quintrel {
@@ -20,6 +21,9 @@ public:
     void Button3Click();
     // The monitor picture.
     void Image1Click();
+
+    // Photographs the screen for the chart pictures and the report.
+    TScreenCapture ScreenCapture1;
 
 private:
     void BuildLatencyPage();

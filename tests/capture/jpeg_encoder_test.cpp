@@ -7,95 +7,14 @@
 #include <vector>
 
 #include "capture/jpeg_encoder.h"
+#include "support/jpeg_facts.h"
 
 namespace quintrel {
 namespace {
 
-// What the markers of a JPEG file say, read independently of libjpeg.
-struct JpegFacts {
-    bool soi = false;
-    bool eoi = false;
-    int sof_marker = 0;  // 0xC0 = baseline sequential
-    int width = 0;
-    int height = 0;
-    std::vector<std::array<int, 3>> components;  // id, horizontal, vertical sampling
-    std::vector<int> component_tables;           // quantisation table per component
-    bool jfif = false;
-    int density_unit = -1;
-    int x_density = 0;
-    int y_density = 0;
-    std::map<int, std::array<int, 64>> quant;  // natural order
-    int dri_count = 0;
-    int sos_count = 0;
-};
-
-constexpr std::array<int, 64> kZigzagToNatural = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-JpegFacts Parse(const std::string& file) {
-    JpegFacts f;
-    auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(file.at(i))); };
-    auto word = [&](std::size_t i) { return byte(i) << 8 | byte(i + 1); };
-    f.soi = byte(0) == 0xFF && byte(1) == 0xD8;
-    std::size_t pos = 2;
-    while (pos + 4 <= file.size()) {
-        EXPECT_EQ(byte(pos), 0xFF) << "marker expected at " << pos;
-        const int marker = byte(pos + 1);
-        const std::size_t len = static_cast<std::size_t>(word(pos + 2));
-        const std::size_t body = pos + 4;
-        if (marker == 0xE0 && file.compare(body, 5, std::string("JFIF\0", 5)) == 0) {
-            f.jfif = true;
-            f.density_unit = byte(body + 7);
-            f.x_density = word(body + 8);
-            f.y_density = word(body + 10);
-        } else if (marker == 0xDB) {
-            for (std::size_t t = body; t < pos + 2 + len; t += 65) {
-                EXPECT_EQ(byte(t) >> 4, 0) << "8-bit table expected";
-                std::array<int, 64> natural{};
-                for (int k = 0; k < 64; ++k) natural[kZigzagToNatural[k]] = byte(t + 1 + k);
-                f.quant[byte(t) & 15] = natural;
-            }
-        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            f.sof_marker = marker;
-            f.height = word(body + 1);
-            f.width = word(body + 3);
-            const int n = byte(body + 5);
-            for (int c = 0; c < n; ++c) {
-                const std::size_t p = body + 6 + 3 * c;
-                f.components.push_back({byte(p), byte(p + 1) >> 4, byte(p + 1) & 15});
-                f.component_tables.push_back(byte(p + 2));
-            }
-        } else if (marker == 0xDD) {
-            ++f.dri_count;
-        } else if (marker == 0xDA) {
-            ++f.sos_count;
-            // Skip the entropy-coded data to the end of image.
-            f.eoi = byte(file.size() - 2) == 0xFF && byte(file.size() - 1) == 0xD9;
-            break;
-        }
-        pos += 2 + len;
-    }
-    return f;
-}
-
-// The example tables of the JPEG standard (Annex K), natural order, which the
-// IJG quality scale multiplies: quality 90 is a factor of 20 %.
-constexpr std::array<int, 64> kLuminance = {
-    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24, 40, 57,
-    69, 56, 14, 17, 22,  29,  51,  87,  80, 62, 18, 22, 37,  56,  68,  109, 103, 77, 24, 35, 55, 64,
-    81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr std::array<int, 64> kChrominance = {
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
-    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
-
-std::array<int, 64> AtQuality90(const std::array<int, 64>& base) {
-    std::array<int, 64> out{};
-    for (int i = 0; i < 64; ++i) out[i] = std::clamp((base[i] * 20 + 50) / 100, 1, 255);
-    return out;
-}
+using test::ExpectProgramJpeg;
+using test::JpegFacts;
+using test::ParseJpeg;
 
 RgbImage Gradient(int w, int h) {
     RgbImage img(w, h);
@@ -111,34 +30,12 @@ RgbImage Gradient(int w, int h) {
 }
 
 TEST(JpegEncoder, WritesBaselineJfifWithTheFixedSettings) {
-    const JpegFacts f = Parse(EncodeJpeg(Gradient(600, 610)));
-    EXPECT_TRUE(f.soi);
-    EXPECT_TRUE(f.eoi);
-    EXPECT_EQ(f.sof_marker, 0xC0) << "baseline sequential";
-    EXPECT_EQ(f.width, 600);
-    EXPECT_EQ(f.height, 610);
-    ASSERT_EQ(f.components.size(), 3u);
-    EXPECT_EQ(f.components[0][1], 2);
-    EXPECT_EQ(f.components[0][2], 2);
-    for (int c = 1; c < 3; ++c) {
-        EXPECT_EQ(f.components[c][1], 1);
-        EXPECT_EQ(f.components[c][2], 1);
-    }
-    EXPECT_TRUE(f.jfif);
-    EXPECT_EQ(f.density_unit, 0);
-    EXPECT_EQ(f.x_density, 1);
-    EXPECT_EQ(f.y_density, 1);
-    EXPECT_EQ(f.dri_count, 0) << "no restart markers";
-    EXPECT_EQ(f.sos_count, 1) << "sequential: one scan";
-    ASSERT_EQ(f.component_tables.size(), 3u);
-    EXPECT_EQ(f.quant.at(f.component_tables[0]), AtQuality90(kLuminance));
-    EXPECT_EQ(f.quant.at(f.component_tables[1]), AtQuality90(kChrominance));
-    EXPECT_EQ(f.quant.at(f.component_tables[2]), AtQuality90(kChrominance));
+    ExpectProgramJpeg(EncodeJpeg(Gradient(600, 610)), 600, 610);
 }
 
 TEST(JpegEncoder, OddSizesKeepTheirExactDimensions) {
     for (auto [w, h] : {std::pair{1, 1}, {574, 280}, {33, 17}}) {
-        const JpegFacts f = Parse(EncodeJpeg(Gradient(w, h)));
+        const JpegFacts f = ParseJpeg(EncodeJpeg(Gradient(w, h)));
         EXPECT_EQ(f.width, w);
         EXPECT_EQ(f.height, h);
     }

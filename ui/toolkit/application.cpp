@@ -425,4 +425,48 @@ PixelImage GrabScreenArea(int left, int top, int width, int height) {
     return result;
 }
 
+PixelImage RenderProgramWindows(int left, int top, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    PixelImage result(width, height, kBlack);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return result;
+    }
+    std::vector<QWidget*> windows;
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isWindow() && w != active) {
+            windows.push_back(w);
+        }
+    }
+    if (active != nullptr && active->isVisible()) {
+        windows.push_back(active);
+    }
+    const QRect wanted(left, top, width, height);
+    for (QWidget* w : windows) {
+        const QRect place = w->geometry();
+        const QRect visible = place.intersected(wanted);
+        if (visible.isEmpty()) {
+            continue;
+        }
+        const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = visible.top(); y <= visible.bottom(); ++y) {
+            const int sy = y - place.top();
+            if (sy >= drawn.height()) {
+                break;
+            }
+            const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(sy));
+            for (int x = visible.left(); x <= visible.right(); ++x) {
+                const int sx = x - place.left();
+                if (sx >= drawn.width()) {
+                    break;
+                }
+                result.SetRaw(x - left, y - top, line[sx] | 0xFF000000u);
+            }
+        }
+    }
+    return result;
+}
+
 }  // namespace quintrel

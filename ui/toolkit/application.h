@@ -118,5 +118,9 @@ Bounds ScreenBounds();
 PixelImage GrabScreenArea(int left, int top, int width, int height);
 // Whether GrabScreenArea reads the real screen on this platform.
 bool ScreenGrabSupported();
+// The program's own visible windows drawn where they stand on the screen
+// (client areas only, the active window on top), black elsewhere: what a
+// screen grab can show where the screen itself cannot be read.
+PixelImage RenderProgramWindows(int left, int top, int width, int height);
 
 }  // namespace quintrel

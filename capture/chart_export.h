@@ -1,0 +1,43 @@
+// The chart picture export: two pictures of the main window's screen area,
+// named after the sub-pages active in the two chart page controls.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/screen_capture.h"
+
+namespace quintrel {
+
+class Form;
+class PageControl;
+
+// A chart sub-page (its component name) and the file its picture goes to.
+struct ChartPicture {
+    const char* tab_sheet;
+    const char* file;
+};
+
+// The sub-pages of "Inst. Latency" (PageControl2) and of "Inst pr sec"
+// (PageControl3), in the order they are tested.
+std::span<const ChartPicture> LatencyPictures();
+std::span<const ChartPicture> ThroughputPictures();
+
+// The size of every exported picture, from the window's outer top-left corner.
+inline constexpr int kChartPictureWidth = 600;
+inline constexpr int kChartPictureHeight = 610;
+
+// The file names a click writes, in order, for the given active sub-pages;
+// a sub-page not in its table contributes none.
+std::vector<std::string> ChartPictureFiles(std::string_view latency_sheet, std::string_view throughput_sheet);
+
+// Captures the window's screen area twice, as the screen shows it now, and
+// saves the pictures under the names of the active sub-pages of `latency`
+// and `throughput`. Throws on the first failure; a file written before it
+// stays.
+void ExportChartPictures(TScreenCapture& capture, const Form& window, const PageControl& latency,
+                         const PageControl& throughput);
+
+}  // namespace quintrel

@@ -1,0 +1,79 @@
+// The monitor picture's export and "make html report" on the real windows,
+// with the screen as this platform can read it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "capture/report_page.h"
+#include "support/jpeg_facts.h"
+#include "support/temp_directory.h"
+#include "ui/forms.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/message_box.h"
+
+namespace quintrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Unit1Capture : public testing::Test {
+protected:
+    void SetUp() override {
+        CreateForms();
+        Form1->SetOnActivate([] {});
+        Form1->Show();
+        SetErrorMessageHook([this](const std::string& text) { errors_.push_back(text); });
+    }
+    void TearDown() override {
+        SetErrorMessageHook(nullptr);
+        ReleaseForms();
+    }
+
+    test::WorkingDirectory dir_{"unit1_capture"};
+    std::vector<std::string> errors_;
+};
+
+TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
+    Form1->FindPageControl("PageControl2").SetActivePage(Form1->FindTabSheet("TabSheet8"));
+    Form1->FindPageControl("PageControl3").SetActivePage(Form1->FindTabSheet("TabSheet12"));
+    Form1->FindImage("Image1").Click();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"InstprsecSSE.jpg", "LatenceSSE2fpu.jpg"}));
+    for (const std::string& file : dir_.Files()) {
+        SCOPED_TRACE(file);
+        test::ExpectProgramJpeg(test::ReadBytes(file), 600, 610);
+    }
+}
+
+TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
+    Form1->Button3Click();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg",
+                                                      "clearpixel.gif", "cpuid.jpg", "report.htm"}));
+    for (const char* file : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"}) {
+        SCOPED_TRACE(file);
+        test::ExpectProgramJpeg(test::ReadBytes(file), 574, 280);
+    }
+    EXPECT_EQ(test::ReadBytes("report.htm"), ReportPageText());
+    for (const Form* window : std::vector<const Form*>{Form2, Form3, Form4, Form5, Form6, Form7}) {
+        EXPECT_TRUE(window->IsShowing()) << window->Name();
+    }
+    // The main window's pages are left as they were.
+    EXPECT_EQ(Form1->FindPageControl("PageControl1").ActivePage().Name(), "TabSheet1");
+}
+
+TEST_F(Unit1Capture, AReportThatCannotWriteSaysWhyAndPutsTheWindowsAway) {
+    fs::create_directory("1.jpg");
+    Form1->Button3Click();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("1.jpg"), std::string::npos) << errors_[0];
+    EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg"}));
+    for (const Form* window : std::vector<const Form*>{Form2, Form3, Form4, Form5, Form6, Form7}) {
+        EXPECT_FALSE(window->IsShowing()) << window->Name();
+    }
+}
+
+}  // namespace
+}  // namespace quintrel
