@@ -196,7 +196,10 @@ void PanelWidget::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setFont(font());
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    // A text wider than the box keeps its beginning in view rather than
+    // losing both ends.
+    const bool fits = painter.fontMetrics().horizontalAdvance(text_) <= inside.width();
+    const int flags = (fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine;
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
         painter.drawText(inside, flags, text_);
