@@ -296,6 +296,36 @@ TEST_F(ProcessorPageView, AShortVersionLineKeepsItsDesignedPlace) {
     }
 }
 
+// Captions stand clear of the value panels beside them, and the unit
+// captions clear of the column of instruction-set marks, in the fonts this
+// system draws with.
+TEST_F(ProcessorPageView, CaptionsDoNotRunIntoTheValuesBesideThem) {
+    const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    ScopedCpuidSource source(cpu);
+    FixedClock clock{{1600.0f}, {}};
+    TForm1 form;
+    form.SetPageSources(clock.Sources());
+    form.FormActivate();
+
+    const int marks_left = form.FindLabel("Label122").Left();
+    for (const PageRow& row : form.CpuidPage().Rows()) {
+        SCOPED_TRACE(row.value_name);
+        if (row.value_name == "Label192") continue;
+        const Panel& value = form.FindPanel(row.value_name);
+        if (!row.caption_name.empty()) {
+            const Label& caption = form.FindLabel(row.caption_name);
+            EXPECT_LE(caption.Left() + caption.Width(), value.Left()) << row.caption_name;
+        }
+        if (!row.row_caption_name.empty()) {
+            EXPECT_LE(value.Left() + value.Width(), form.FindLabel(row.row_caption_name).Left());
+        }
+        if (!row.unit_name.empty()) {
+            const Label& unit = form.FindLabel(row.unit_name);
+            EXPECT_LE(unit.Left() + unit.Width(), marks_left) << row.unit_name;
+        }
+    }
+}
+
 TEST_F(ProcessorPageView, WithoutSourcesTheWindowReadsThisMachine) {
     TForm1 form;
     form.FormActivate();  // measures the clock for about a second

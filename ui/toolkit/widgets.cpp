@@ -29,6 +29,11 @@ QFont ToQFont(const Font& font) {
                         QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
                         QStringLiteral("DejaVu Sans")});
     result.setStyleHint(QFont::SansSerif);
+    // "MS Sans Serif" runs about a tenth narrower than the Arial-metric fonts
+    // standing in for it; the designs place captions by its widths.
+    if (font.name == "MS Sans Serif") {
+        result.setStretch(90);
+    }
     result.setPixelSize(static_cast<int>(std::lround(font.size * 96.0 / 72.0)));
     result.setBold(font.bold);
     result.setItalic(font.italic);
