@@ -1,6 +1,7 @@
 #include "ui/unit1.h"
 
 #include "ui/chart_design.h"
+#include "ui/processor_page_view.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/chart.h"
 #include "ui/toolkit/controls.h"
@@ -247,7 +248,7 @@ void TForm1::BuildProcessorPage() {
 
     // Operating system line.
     Panel& system = AddSunkenGroup(page, "Panel40", Bounds{8, 456, 281, 25});
-    AddText(system, "Label192", 48, 2, "Label192");
+    AddText(system, "Label192", kVersionLineLeft, 2, "Label192");
 }
 
 void TForm1::BuildBottomRow() {
@@ -269,10 +270,6 @@ void TForm1::BuildBottomRow() {
     exit.SetOnClick([this] { Button2Click(); });
 
     SetTabOrder({&start, &exit, &report});
-}
-
-void TForm1::FormActivate() {
-    // The processor information page is filled here on every activation.
 }
 
 void TForm1::Button1Click() {

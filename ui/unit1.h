@@ -2,7 +2,12 @@
 // information page and the bottom row with its buttons.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "capture/screen_capture.h"
+#include "cpuinfo/processor_page.h"
+#include "sysinfo/game_info.h"
 #include "ui/toolkit/form.h"
 
 namespace quintrel {
@@ -25,11 +30,25 @@ public:
     // Photographs the screen for the chart pictures and the report.
     TScreenCapture ScreenCapture1;
 
+    // The system information; its OSPlatform decides whether the processor
+    // page shows the version line.
+    TGameInfo GameInfo1;
+
+    // Where FormActivate takes the clock reading, the decimal separator and
+    // the version line from: this machine (through GameInfo1) unless others
+    // are set. The processor is read through the CPUID seam.
+    void SetPageSources(PageSources sources) { page_sources_ = std::move(sources); }
+    // The processor page as the last activation left it.
+    const ProcessorPage& CpuidPage() const { return cpuid_page_; }
+
 private:
     void BuildLatencyPage();
     void BuildThroughputPage();
     void BuildProcessorPage();
     void BuildBottomRow();
+
+    ProcessorPage cpuid_page_;
+    std::optional<PageSources> page_sources_;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,10 @@ namespace quintrel {
 
 namespace {
 
+std::u16string Utf16Of(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
 template <typename W>
 W* NewChildWidget(Container& parent, const char* what) {
     qt::RequireApplication(what);
@@ -36,6 +40,8 @@ void Label::SetCaption(std::string caption) {
     label_->SetText(qt::ToQString(caption_));
     FitToText();
 }
+
+std::u16string Label::DisplayedText() const { return Utf16Of(label_->Text()); }
 
 void Label::SetAutoSize(bool auto_size) {
     auto_size_ = auto_size;
@@ -68,6 +74,8 @@ void Panel::SetCaption(std::string caption) {
     caption_ = std::move(caption);
     panel_->SetText(qt::ToQString(caption_));
 }
+
+std::u16string Panel::DisplayedText() const { return Utf16Of(panel_->Text()); }
 
 Bevel Panel::BevelOuter() const { return panel_->Outer(); }
 Bevel Panel::BevelInner() const { return panel_->Inner(); }

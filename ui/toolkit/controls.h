@@ -28,6 +28,8 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // The caption as the widget draws it, in UTF-16: "K\xB5OP" reads u"K\u00B5OP".
+    std::u16string DisplayedText() const;
     // With auto-size on (the default), the label takes the size of its text
     // whenever the caption or font changes.
     bool AutoSize() const { return auto_size_; }
@@ -53,6 +55,8 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // The caption as the widget draws it, in UTF-16.
+    std::u16string DisplayedText() const;
     Bevel BevelOuter() const;
     Bevel BevelInner() const;
     void SetBevels(Bevel outer, Bevel inner);

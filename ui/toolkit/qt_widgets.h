@@ -81,6 +81,7 @@ class PanelWidget : public QWidget {
 public:
     explicit PanelWidget(QWidget* parent);
     void SetText(const QString& text);
+    const QString& Text() const { return text_; }
     void SetBevels(Bevel outer, Bevel inner);
     Bevel Outer() const { return outer_; }
     Bevel Inner() const { return inner_; }

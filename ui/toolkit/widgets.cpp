@@ -29,6 +29,11 @@ QFont ToQFont(const Font& font) {
                         QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
                         QStringLiteral("DejaVu Sans")});
     result.setStyleHint(QFont::SansSerif);
+    // "MS Sans Serif" runs about a tenth narrower than the Arial-metric fonts
+    // standing in for it; the designs place captions by its widths.
+    if (font.name == "MS Sans Serif") {
+        result.setStretch(90);
+    }
     result.setPixelSize(static_cast<int>(std::lround(font.size * 96.0 / 72.0)));
     result.setBold(font.bold);
     result.setItalic(font.italic);
@@ -196,7 +201,10 @@ void PanelWidget::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setFont(font());
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    // A text wider than the box keeps its beginning in view rather than
+    // losing both ends.
+    const bool fits = painter.fontMetrics().horizontalAdvance(text_) <= inside.width();
+    const int flags = (fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine;
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
         painter.drawText(inside, flags, text_);
