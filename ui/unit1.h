@@ -2,6 +2,9 @@
 // information page and the bottom row with its buttons.
 #pragma once
 
+#include <utility>
+
+#include "run/benchmark.h"
 #include "ui/toolkit/form.h"
 
 namespace quintrel {
@@ -21,11 +24,18 @@ public:
     // The monitor picture.
     void Image1Click();
 
+    // What "start" runs with: the kernels, the priority changes and the
+    // tick-rate measurement (the real ones unless replaced, as tests do).
+    void SetRunSettings(RunSettings settings) { run_settings_ = std::move(settings); }
+    const RunSettings& GetRunSettings() const { return run_settings_; }
+
 private:
     void BuildLatencyPage();
     void BuildThroughputPage();
     void BuildProcessorPage();
     void BuildBottomRow();
+
+    RunSettings run_settings_;
 };
 
 extern TForm1* Form1;
