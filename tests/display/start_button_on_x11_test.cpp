@@ -202,7 +202,9 @@ TEST_F(StartButtonOnX11, RealKernelsOfThisProcessorFillTheCharts) {
     }
     EXPECT_EQ(Form1->FindSeries("Series19").Count(), 5);
     EXPECT_EQ(priorities_, (std::vector<PriorityClass>{PriorityClass::RealTime, PriorityClass::Idle}));
-    // The window still paints after the kernels (MMX state cleared, x87 as it was).
+    // The window still paints once the run is over (MMX state cleared, x87
+    // as it was), the new bars included.
+    Pause(300);
     EXPECT_TRUE(DrawnOnScreen(*Form1));
 }
 
