@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "ui/toolkit/message_box.h"
 #include "ui/waitcursor.h"
 #include "x11_tools.h"
+
+// Qt last: its "slots" keyword would clash with the result slots of the kernels.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 namespace quintrel {
 namespace {
@@ -206,6 +212,52 @@ TEST_F(StartButtonOnX11, RealKernelsOfThisProcessorFillTheCharts) {
     // as it was), the new bars included.
     Pause(300);
     EXPECT_TRUE(DrawnOnScreen(*Form1));
+}
+
+TEST_F(StartButtonOnX11, ErrorBoxOfTheActivationInsideTheRunTakesTheUsersKey) {
+    UseRecordedProcessor("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    ShowMainWindow();
+    // The processor page fails when the dialog hands the activation back;
+    // its error box opens while the run still blocks input.
+    int failures = 0;
+    Form1->SetOnActivate([&failures] {
+        if (failures++ == 0) {
+            throw std::runtime_error("The processor page could not be filled");
+        }
+    });
+    SetErrorMessageHook(nullptr);
+    bool box_seen = false;
+    bool forced = false;
+    QTimer rescue;  // closes the box should the user's key not reach it
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&forced] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            forced = true;
+            box->close();
+        }
+    });
+    recorder_.SetHook([&](KernelId id) {
+        if (id == KernelId::Sse2Sqrtsd) {  // the last kernel
+            rescue.start(10000);
+        }
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&box_seen] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box_seen && box != nullptr && QApplication::activeWindow() == box) {
+            box_seen = true;
+            test::Shell("xdotool key Escape");
+        }
+    });
+    watch.start(50);
+
+    Form1->FindButton("Button1").Click();
+
+    EXPECT_TRUE(box_seen);
+    EXPECT_FALSE(forced) << "the error box did not take the key";
+    EXPECT_EQ(Form1->FindSeries("Series1").Count(), 6);
+    EXPECT_EQ(priorities_.back(), PriorityClass::Idle);
+    EXPECT_EQ(ApplicationCursor(), kCursorDefault);
 }
 
 }  // namespace
