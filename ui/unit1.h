@@ -15,7 +15,7 @@ public:
 
     // Bound to the window's activation (see Form::SetOnActivate).
     void FormActivate();
-    // "start"
+    // "start": the benchmark run (ui/unit1_run.cpp).
     void Button1Click();
     // "exit": ends the program at once.
     void Button2Click();

@@ -112,8 +112,8 @@ void TForm1::Button1Click() {
         // meanwhile are dropped when it ends, so that a click queued on
         // "start" does not start a second run.
         InputBlocker blocker;
-        WindowsRunObserver observer(*this, *Form2);
         try {
+            WindowsRunObserver observer(*this, *Form2);
             RunBenchmark(run_settings_, observer);
             completed = true;
         } catch (const std::exception& error) {
