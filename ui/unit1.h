@@ -2,12 +2,13 @@
 // information page and the bottom row with its buttons.
 #pragma once
 
-#include <utility>
+#include <memory>
 
-#include "run/benchmark.h"
 #include "ui/toolkit/form.h"
 
 namespace quintrel {
+
+struct RunSettings;
 
 class TForm1 : public Form {
 public:
@@ -24,10 +25,11 @@ public:
     // The monitor picture.
     void Image1Click();
 
-    // What "start" runs with: the kernels, the priority changes and the
-    // tick-rate measurement (the real ones unless replaced, as tests do).
-    void SetRunSettings(RunSettings settings) { run_settings_ = std::move(settings); }
-    const RunSettings& GetRunSettings() const { return run_settings_; }
+    // What "start" runs with (run/benchmark.h): the kernels, the priority
+    // changes and the tick-rate measurement; the real ones unless replaced,
+    // as tests do.
+    void SetRunSettings(const RunSettings& settings);
+    const RunSettings& GetRunSettings() const;
 
 private:
     void BuildLatencyPage();
@@ -35,7 +37,7 @@ private:
     void BuildProcessorPage();
     void BuildBottomRow();
 
-    RunSettings run_settings_;
+    std::shared_ptr<const RunSettings> run_settings_;  // the defaults while empty
 };
 
 extern TForm1* Form1;

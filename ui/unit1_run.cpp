@@ -6,6 +6,7 @@
 // rows of the fourteen charts.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,13 @@ private:
 
 }  // namespace
 
+void TForm1::SetRunSettings(const RunSettings& settings) { run_settings_ = std::make_shared<RunSettings>(settings); }
+
+const RunSettings& TForm1::GetRunSettings() const {
+    static const RunSettings kDefaults;
+    return run_settings_ != nullptr ? *run_settings_ : kDefaults;
+}
+
 void TForm1::Button1Click() {
     if (Form2 == nullptr) {
         ShowErrorMessage("The benchmark cannot run: its progress dialog does not exist.");
@@ -114,7 +122,7 @@ void TForm1::Button1Click() {
         InputBlocker blocker;
         try {
             WindowsRunObserver observer(*this, *Form2);
-            RunBenchmark(run_settings_, observer);
+            RunBenchmark(GetRunSettings(), observer);
             completed = true;
         } catch (const std::exception& error) {
             failure = error.what();
