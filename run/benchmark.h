@@ -4,7 +4,7 @@
 // RunBenchmark is the run itself and knows no window: what a window does
 // along the way (the wait cursor, the progress dialog, the repaints, the
 // charts) it leaves to a RunObserver, which it calls at fixed points. The
-// "start" button (run/button1_click.h) and quintrel-cli (run/headless.h) both
+// "start" button (ui/unit1_run.cpp) and quintrel-cli (run/headless.h) both
 // run through it, so both see the same gating, order, figures and rows.
 #pragma once
 

@@ -272,10 +272,6 @@ void TForm1::BuildBottomRow() {
     SetTabOrder({&start, &exit, &report});
 }
 
-void TForm1::Button1Click() {
-    // The benchmark run starts here.
-}
-
 void TForm1::Button2Click() {
     // The message loop ends as soon as this handler returns; the program's
     // finishing steps (among them the wait cursor's) run on the way out.

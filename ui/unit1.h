@@ -2,6 +2,7 @@
 // information page and the bottom row with its buttons.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -12,13 +13,15 @@
 
 namespace quintrel {
 
+struct RunSettings;
+
 class TForm1 : public Form {
 public:
     TForm1();
 
     // Bound to the window's activation (see Form::SetOnActivate).
     void FormActivate();
-    // "start"
+    // "start": the benchmark run (ui/unit1_run.cpp).
     void Button1Click();
     // "exit": ends the program at once.
     void Button2Click();
@@ -41,6 +44,12 @@ public:
     // The processor page as the last activation left it.
     const ProcessorPage& CpuidPage() const { return cpuid_page_; }
 
+    // What "start" runs with (run/benchmark.h): the kernels, the priority
+    // changes and the tick-rate measurement; the real ones unless replaced,
+    // as tests do.
+    void SetRunSettings(const RunSettings& settings);
+    const RunSettings& GetRunSettings() const;
+
 private:
     void BuildLatencyPage();
     void BuildThroughputPage();
@@ -49,6 +58,7 @@ private:
 
     ProcessorPage cpuid_page_;
     std::optional<PageSources> page_sources_;
+    std::shared_ptr<const RunSettings> run_settings_;  // the defaults while empty
 };
 
 extern TForm1* Form1;

@@ -314,9 +314,25 @@ void Application::SetErrorSink(std::function<void(const std::string&)> sink) { g
 
 namespace {
 
+// Whether the object is, or belongs to, the modal window in front (an error
+// box that a handler opened while input is blocked).
+bool InsideActiveModalWindow(QObject* watched) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+        return false;
+    }
+    if (const auto* widget = qobject_cast<QWidget*>(watched)) {
+        return widget->window() == modal;
+    }
+    if (const auto* window = qobject_cast<QWindow*>(watched)) {
+        return window == modal->windowHandle();
+    }
+    return false;
+}
+
 class InputFilter : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -337,7 +353,9 @@ public:
             case QEvent::NonClientAreaMouseButtonPress:
             case QEvent::NonClientAreaMouseButtonRelease:
             case QEvent::NonClientAreaMouseButtonDblClick:
-                return true;
+                // A box opened meanwhile must take the key or click that
+                // closes it, or the program would wait for it forever.
+                return !InsideActiveModalWindow(watched);
             default:
                 return false;
         }

@@ -1,4 +1,12 @@
-// Error messages shown to the user.
+// Error messages for the user: a modal box with the program's title, an
+// error icon and an OK button.
+//
+//   ShowErrorMessage("Cannot create file \"1.jpg\"");
+//
+// Tests take the messages instead of a box:
+//   SetErrorMessageHook([&](const std::string& text) { messages.push_back(text); });
+//   ...
+//   SetErrorMessageHook(nullptr);
 #pragma once
 
 #include <functional>
@@ -6,11 +14,13 @@
 
 namespace quintrel {
 
-// Shows the text in a modal message box with an error icon and waits until
-// the user closes it. With a hook set, the hook receives the text instead.
+// Shows `text` in a modal message box and returns once the user closed it.
+// Without a graphical application the text goes to stderr instead.
 void ShowErrorMessage(const std::string& text);
 
-// Replaces the message box (tests); an empty function restores it.
+// While set, ShowErrorMessage (and every error a handler ends with, see
+// Application::RunHandler) is handed to `hook` and no box opens. nullptr
+// restores the box.
 void SetErrorMessageHook(std::function<void(const std::string&)> hook);
 
 }  // namespace quintrel

@@ -1,0 +1,30 @@
+// The result rows appended to the charts of a window.
+#include <string>
+#include <vector>
+
+#include "run/result_tables.h"
+#include "ui/toolkit/chart.h"
+#include "ui/toolkit/form.h"
+
+namespace quintrel {
+
+void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
+    // Every series is looked up first, so that a missing one leaves all
+    // charts as they were.
+    std::vector<Series*> targets;
+    targets.reserve(rows.size());
+    for (const ChartRow& row : rows) {
+        targets.push_back(&charts.FindSeries(row.series));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
+    }
+}
+
+void FillLatencyCharts(const Form& charts) { AppendRows(charts, LatencyRows(KernelResult)); }
+
+void FillThroughputCharts(const Form& charts, std::int64_t TscPerSecond, const FamilyFlags& flags) {
+    AppendRows(charts, ThroughputRows(TscPerSecond, flags, KernelResult));
+}
+
+}  // namespace quintrel
