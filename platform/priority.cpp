@@ -115,7 +115,11 @@ void Apply(const SchedulingState& target) noexcept {
     if (!(nice == -1 && errno != 0) && nice != target.nice) ::setpriority(PRIO_PROCESS, tid, target.nice);
     struct sched_param param {};
     param.sched_priority = IsRealTime(target.policy) ? target.rt_priority : 0;
-    ::sched_setscheduler(0, ToLinux(target.policy), &param);
+    // Threads started meanwhile (by the toolkit, say) begin at the default
+    // policy and nice value instead of inheriting a real-time class that
+    // nothing would take back from them. Without privileges the flag cannot
+    // be cleared once set, so every change sets it.
+    ::sched_setscheduler(0, ToLinux(target.policy) | SCHED_RESET_ON_FORK, &param);
 }
 
 bool Reached(PriorityClass cls, const SchedulingState& now) {

@@ -168,11 +168,13 @@ TEST(PriorityNative, WithPrivilegesTheClassesReachTheirLevels) {
     if (!CurrentSchedulingLimits().cap_sys_nice || !(StartupScheduling() == kDefault)) {
         GTEST_SKIP() << "needs CAP_SYS_NICE and a default start-up state";
     }
-    SchedulingState after_realtime, after_idle, after_again;
+    SchedulingState after_realtime, after_idle, after_again, started_during_realtime;
     bool idle_reached = false;
     std::thread worker([&] {
         SetPriorityClass(PriorityClass::RealTime);
         after_realtime = CurrentScheduling();
+        std::thread started_meanwhile([&] { started_during_realtime = CurrentScheduling(); });
+        started_meanwhile.join();
         idle_reached = SetPriorityClass(PriorityClass::Idle);
         after_idle = CurrentScheduling();
         SetPriorityClass(PriorityClass::RealTime);
@@ -185,6 +187,7 @@ TEST(PriorityNative, WithPrivilegesTheClassesReachTheirLevels) {
     EXPECT_TRUE(idle_reached);
     EXPECT_EQ(Show(after_idle), Show({P::Idle, 0, 19}));
     EXPECT_EQ(Show(after_again), Show(after_realtime)) << "real-time again after idle";
+    EXPECT_EQ(Show(started_during_realtime), Show(kDefault)) << "a thread started during real-time inherits nothing";
 }
 
 // Runs `body` in a child process that has given up every privilege over
