@@ -4,62 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "measure/fpu_control.h"
 #include "measure/kernels.h"
+#include "support/emulation.h"
 
 namespace quintrel {
 namespace {
 
-struct ProbeRun {
-    std::string output;  // the probe's standard output
-    std::string errors;  // qemu's and the probe's standard error
-    int exit_code = -1;
-};
-
-std::string ReadAndRemove(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::filesystem::remove(path);
-    return text.str();
-}
-
-ProbeRun RunProbeUnderQemu(const std::string& cpu, const std::string& kernel) {
+// The probe program runs one kernel and reports what it left behind.
+test::EmulatedRun RunProbeUnderQemu(const std::string& cpu, const std::string& kernel) {
     const std::filesystem::path probe =
         std::filesystem::path(QUINTREL_BINARY_DIR) / "tests" / "quintrel_kernel_probe";
-    const std::string stem = (std::filesystem::temp_directory_path() /
-                              ("quintrel_probe_" + std::to_string(std::random_device{}())))
-                                 .string();
-    const std::string output = stem + ".out";
-    const std::string errors = stem + ".err";
-    const std::string command = "qemu-x86_64 -cpu " + cpu + " '" + probe.string() + "' " + kernel +
-                                " > '" + output + "' 2> '" + errors + "'; echo \"exit $?\" >> '" +
-                                errors + "'";
-    (void)std::system(command.c_str());
-
-    ProbeRun run;
-    run.output = ReadAndRemove(output);
-    run.errors = ReadAndRemove(errors);
-    const auto at = run.errors.rfind("exit ");
-    if (at != std::string::npos) {
-        run.exit_code = std::stoi(run.errors.substr(at + 5));
-    }
-    return run;
+    return test::RunUnderQemu(cpu, probe.string(), {kernel});
 }
 
 class Emulated3DNow : public testing::TestWithParam<KernelEntry> {};
 
 TEST_P(Emulated3DNow, KernelRunsOnAProcessorWith3DNow) {
     const KernelEntry& entry = GetParam();
-    const ProbeRun run = RunProbeUnderQemu("phenom", std::string(entry.name));
+    const test::EmulatedRun run = RunProbeUnderQemu("phenom", std::string(entry.name));
     ASSERT_EQ(run.exit_code, 0) << "qemu-x86_64 (Debian package qemu-user) running the probe:\n"
                                 << run.output << run.errors;
     std::istringstream lines(run.output);
