@@ -1,17 +1,13 @@
-// The click on the monitor picture: the chart picture export.
+// The click on the monitor picture: the chart picture export. An error ends
+// it and is shown by the click's handler runner (Application::RunHandler).
 #include "capture/chart_export.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "ui/unit1.h"
 
 namespace quintrel {
 
 void TForm1::Image1Click() {
-    try {
-        ExportChartPictures(ScreenCapture1, *this, FindPageControl("PageControl2"), FindPageControl("PageControl3"));
-    } catch (const std::exception& error) {
-        ShowErrorMessage(error.what());
-    }
+    ExportChartPictures(ScreenCapture1, *this, FindPageControl("PageControl2"), FindPageControl("PageControl3"));
 }
 
 }  // namespace quintrel

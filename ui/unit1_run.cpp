@@ -14,7 +14,6 @@
 #include "run/result_tables.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/waitcursor.h"
@@ -110,7 +109,7 @@ const RunSettings& TForm1::GetRunSettings() const {
 
 void TForm1::Button1Click() {
     if (Form2 == nullptr) {
-        ShowErrorMessage("The benchmark cannot run: its progress dialog does not exist.");
+        Application::ShowError("The benchmark cannot run: its progress dialog does not exist.");
         return;
     }
     bool completed = false;
@@ -136,7 +135,7 @@ void TForm1::Button1Click() {
     }
     // The priority class is idle, the cursor restored and the dialog gone by
     // now; the message box comes once input is accepted again.
-    ShowErrorMessage(failure.empty() ? std::string("The benchmark run stopped on an unknown error.")
+    Application::ShowError(failure.empty() ? std::string("The benchmark run stopped on an unknown error.")
                                      : "The benchmark run stopped: " + failure);
 }
 

@@ -17,7 +17,6 @@
 #include "ui/forms.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "x11_tools.h"
 
 namespace quintrel {
@@ -37,10 +36,12 @@ protected:
         CreateForms();
         Application::Instance()->SetMainForm(*Form1);
         Form1->SetOnActivate([] {});
-        SetErrorMessageHook([this](const std::string& text) { errors_.push_back(text); });
+        Application::SetErrorSink([this](const std::string& text) { errors_.push_back(text); });
+        // "make html report" as it is once a run has completed.
+        Form1->FindButton("Button3").SetEnabled(true);
     }
     void TearDown() override {
-        SetErrorMessageHook(nullptr);
+        Application::SetErrorSink(nullptr);
         if (Form1 != nullptr) ReleaseForms();
     }
 
@@ -76,7 +77,7 @@ TEST_F(CaptureOnX11, TheMonitorPictureSavesTheWindowWithItsFrameUnderTheActiveSu
 
 TEST_F(CaptureOnX11, TheReportPhotographsEachWindowOnTopOfTheOthers) {
     Form1->Show();
-    Form1->Button3Click();
+    Form1->FindButton("Button3").Click();
     ASSERT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg",
                                                       "clearpixel.gif", "cpuid.jpg", "report.htm"}));
@@ -132,7 +133,7 @@ TEST_F(CaptureOnX11, TheReportPhotographsEachWindowOnTopOfTheOthers) {
     covered.pixels = before->rgb;
     ASSERT_LT(close_to_fpu_window(covered, 0), 0.5);
 
-    Form1->Button3Click();
+    Form1->FindButton("Button3").Click();
     ASSERT_TRUE(errors_.empty()) << errors_.front();
     const RgbImage second = test::DecodeJpegFile("2.jpg");
     ASSERT_EQ(second.width, 574);

@@ -18,7 +18,6 @@
 #include "ui/forms.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "ui/waitcursor.h"
 #include "x11_tools.h"
 
@@ -34,7 +33,7 @@ protected:
         InitializeWaitCursorUnit();
         CreateForms();
         Application::Instance()->SetMainForm(*Form1);
-        SetErrorMessageHook([this](const std::string& text) { messages_.push_back(text); });
+        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
         directory_ = fs::path(QUINTREL_BINARY_DIR) / "screenshots";
         fs::create_directories(directory_);
     }
@@ -43,7 +42,7 @@ protected:
         if (Form1 == nullptr) {
             return;  // skipped
         }
-        SetErrorMessageHook(nullptr);
+        Application::SetErrorSink(nullptr);
         ReleaseForms();
         FinalizeWaitCursorUnit();
     }

@@ -20,7 +20,6 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/chart.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "ui/waitcursor.h"
 #include "x11_tools.h"
 
@@ -77,7 +76,7 @@ protected:
             activations_.push_back(
                 Activation{Form2->IsShowing(), Form1->FindSeries("Series1").Count(), recorder_.Log().size()});
         });
-        SetErrorMessageHook([this](const std::string& text) { messages_.push_back(text); });
+        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
         settings_.set_priority = [this](PriorityClass cls) { priorities_.push_back(cls); };
         settings_.measure_tsc_per_second = [] { return kTicksPerSecond; };
     }
@@ -86,7 +85,7 @@ protected:
         if (Form1 == nullptr) {
             return;  // skipped
         }
-        SetErrorMessageHook(nullptr);
+        Application::SetErrorSink(nullptr);
         ReleaseForms();
         FinalizeWaitCursorUnit();
         source_.reset();
@@ -225,7 +224,7 @@ TEST_F(StartButtonOnX11, ErrorBoxOfTheActivationInsideTheRunTakesTheUsersKey) {
             throw std::runtime_error("The processor page could not be filled");
         }
     });
-    SetErrorMessageHook(nullptr);
+    Application::SetErrorSink(nullptr);
     bool box_seen = false;
     bool forced = false;
     QTimer rescue;  // closes the box should the user's key not reach it

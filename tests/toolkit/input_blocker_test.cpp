@@ -8,13 +8,12 @@
 #include <QWidget>
 
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/message_box.h"
 
 namespace quintrel {
 namespace {
 
 TEST(InputBlocker, LeavesAModalErrorBoxUsable) {
-    SetErrorMessageHook(nullptr);
+    Application::SetErrorSink(nullptr);
     bool forced = false;
     // The user presses Esc on the box as soon as it is there.
     QTimer press;
@@ -38,7 +37,7 @@ TEST(InputBlocker, LeavesAModalErrorBoxUsable) {
     rescue.start(5000);
     {
         InputBlocker blocker;
-        ShowErrorMessage("Something went wrong while the processor page was filled");
+        Application::ShowError("Something went wrong while the processor page was filled");
     }
     EXPECT_FALSE(forced) << "the box did not take the key";
 }

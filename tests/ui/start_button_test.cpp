@@ -20,7 +20,6 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/chart.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 #include "ui/waitcursor.h"
 
 namespace quintrel {
@@ -58,7 +57,7 @@ protected:
             activations_.push_back(Activation{Form2->IsShowing(), Form1->FindSeries("Series1").Count(),
                                               recorder_.Log().size()});
         });
-        SetErrorMessageHook([this](const std::string& text) { messages_.push_back(text); });
+        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
 
         RunSettings settings;
         settings.kernels = KernelTable(table_);
@@ -69,7 +68,7 @@ protected:
     }
 
     void TearDown() override {
-        SetErrorMessageHook(nullptr);
+        Application::SetErrorSink(nullptr);
         ReleaseForms();
         FinalizeWaitCursorUnit();
         source_.reset();

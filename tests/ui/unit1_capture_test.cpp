@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "capture/report_page.h"
+#include "ui/toolkit/application.h"
 #include "support/jpeg_facts.h"
 #include "support/temp_directory.h"
 #include "ui/forms.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/message_box.h"
 
 namespace quintrel {
 namespace {
@@ -24,10 +24,12 @@ protected:
         CreateForms();
         Form1->SetOnActivate([] {});
         Form1->Show();
-        SetErrorMessageHook([this](const std::string& text) { errors_.push_back(text); });
+        Application::SetErrorSink([this](const std::string& text) { errors_.push_back(text); });
+        // "make html report" as it is once a run has completed.
+        Form1->FindButton("Button3").SetEnabled(true);
     }
     void TearDown() override {
-        SetErrorMessageHook(nullptr);
+        Application::SetErrorSink(nullptr);
         ReleaseForms();
     }
 
@@ -48,7 +50,7 @@ TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
 }
 
 TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
-    Form1->Button3Click();
+    Form1->FindButton("Button3").Click();
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg",
                                                       "clearpixel.gif", "cpuid.jpg", "report.htm"}));
@@ -66,7 +68,7 @@ TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
 
 TEST_F(Unit1Capture, AReportThatCannotWriteSaysWhyAndPutsTheWindowsAway) {
     fs::create_directory("1.jpg");
-    Form1->Button3Click();
+    Form1->FindButton("Button3").Click();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("1.jpg"), std::string::npos) << errors_[0];
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"1.jpg"}));
