@@ -190,6 +190,33 @@ TEST_F(StartButtonOnX11, ClickedStartShowsTheDialogHandsActivationBackAndFillsTh
     EXPECT_FALSE(Form2->IsShowing());
 }
 
+TEST_F(StartButtonOnX11, ActivationComesBackBeforeTheChartsWhenTheWindowManagerIsSlow) {
+    const pid_t window_manager = test::WindowManagerPid();
+    if (window_manager <= 0) {
+        GTEST_SKIP() << "no openbox runs on this display";
+    }
+    UseRecordedProcessor("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    ShowMainWindow();
+    // While the last kernel runs, the window manager stops answering for a
+    // second, as on a loaded machine: it moves the focus back long after the
+    // dialog has gone.
+    std::size_t kernels = 0;
+    recorder_.SetHook([&](KernelId) {
+        if (++kernels == 40) {  // the last of MMX, FPU, SSE and SSE2
+            test::StallWindowManager(window_manager, 1000);
+        }
+    });
+
+    Form1->FindButton("Button1").Click();
+
+    ASSERT_EQ(recorder_.Log().size(), 40u);
+    ASSERT_EQ(activations_.size(), 2u);
+    EXPECT_FALSE(activations_[1].dialog_showing);
+    EXPECT_EQ(activations_[1].latency_rows, 0) << "the charts were filled before the activation came back";
+    EXPECT_TRUE(Form1->IsActive());
+    EXPECT_EQ(Form1->FindSeries("Series1").Count(), 6);
+}
+
 TEST_F(StartButtonOnX11, RealKernelsOfThisProcessorFillTheCharts) {
     // The processor's own answers and kernels; only the priority and the
     // second of sleep are left out.

@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -145,6 +149,48 @@ std::vector<std::string> AllowedActions(unsigned long window) {
         }
     }
     return actions;
+}
+
+pid_t WindowManagerPid() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") ==
+                                  std::string::npos) {
+        return -1;
+    }
+    const std::string wanted = std::string("DISPLAY=") + display;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command != "openbox") {
+            continue;
+        }
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        const std::string variables((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+        std::istringstream in(variables);
+        std::string variable;
+        while (std::getline(in, variable, '\0')) {
+            if (variable == wanted) {
+                return static_cast<pid_t>(std::stol(name));
+            }
+        }
+    }
+    return -1;
+}
+
+void StallWindowManager(pid_t window_manager, int milliseconds) {
+    if (window_manager <= 0) {
+        return;
+    }
+    // The resuming process holds none of the pipes of Shell.
+    Shell("(sleep " + std::to_string(milliseconds / 1000.0) + "; kill -CONT " + std::to_string(window_manager) +
+          ") >/dev/null 2>&1 </dev/null &");
+    kill(window_manager, SIGSTOP);
 }
 
 void Pause(int milliseconds) {

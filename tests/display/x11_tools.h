@@ -45,6 +45,16 @@ Bounds ClientArea(unsigned long window);
 // The names in _NET_WM_ALLOWED_ACTIONS ("_NET_WM_ACTION_CLOSE", ...).
 std::vector<std::string> AllowedActions(unsigned long window);
 
+// The window manager of this display: the process whose window the root's
+// _NET_SUPPORTING_WM_CHECK names is not recorded, so it is the openbox (or
+// other) process started with this DISPLAY. -1 when none is found.
+pid_t WindowManagerPid();
+
+// Stops the window manager now and lets it go on after the time, from a
+// background process, so that the caller may block meanwhile: a window
+// manager that is slow to answer, as on a loaded machine.
+void StallWindowManager(pid_t window_manager, int milliseconds);
+
 // Sleeps while the program's events are processed.
 void Pause(int milliseconds);
 

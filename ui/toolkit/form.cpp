@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <stdexcept>
+#include <utility>
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/chart.h"
@@ -21,7 +22,19 @@ bool g_any_activation = false;
 std::uint64_t g_epoch_at_last_activation = 0;
 
 constexpr int kExposeTimeoutMs = 1000;
+// Set while a window that was active goes and the activation is handed on.
+// The program may count as inactive in between (a slow window manager moves
+// the focus on well after the window went), yet the window that takes the
+// activation does not come back from another application.
+bool g_handing_back = false;
+
+// How long the window manager may take to move the focus on by itself when
+// the active window goes, before the main window asks for it; and how long
+// that request may take. The second wait ends as soon as the activation
+// comes, so its length is only spent when the focus went somewhere else; a
+// loaded machine's window manager can take more than a second.
 constexpr int kHandBackTimeoutMs = 200;
+constexpr int kActivationRequestTimeoutMs = 3000;
 constexpr int kGeometryTimeoutMs = 300;
 
 qt::FormWidget* NewFormWidget(Form* form) {
@@ -177,6 +190,11 @@ void Form::WaitForActivationHandBack() {
         const QWidget* active = QApplication::activeWindow();
         return active != nullptr && active != window_;
     };
+    // Restored however the wait ends, nested hand-backs included.
+    struct HandingBack {
+        bool outer = std::exchange(g_handing_back, true);
+        ~HandingBack() { g_handing_back = outer; }
+    } handing_back;
     if (Application::WaitUntil(another_window_active, kHandBackTimeoutMs)) {
         return;
     }
@@ -187,7 +205,7 @@ void Form::WaitForActivationHandBack() {
     Form* main = app != nullptr ? app->MainForm() : nullptr;
     if (main != nullptr && main != this && main->IsShowing()) {
         main->window_->activateWindow();
-        Application::WaitUntil(another_window_active, kHandBackTimeoutMs);
+        Application::WaitUntil(another_window_active, kActivationRequestTimeoutMs);
     }
 }
 
@@ -245,7 +263,8 @@ void Form::OnWindowActivated() {
     // Coming back from another application: this window was active before and
     // the program has been inactive since the last activation of any of its
     // windows.
-    const bool from_other_application = activated_before_ && g_any_activation && epoch != g_epoch_at_last_activation;
+    const bool from_other_application =
+        !g_handing_back && activated_before_ && g_any_activation && epoch != g_epoch_at_last_activation;
     activated_before_ = true;
     g_any_activation = true;
     g_epoch_at_last_activation = epoch;
