@@ -190,26 +190,33 @@ TEST_F(StartButtonOnX11, ClickedStartShowsTheDialogHandsActivationBackAndFillsTh
     EXPECT_FALSE(Form2->IsShowing());
 }
 
-TEST_F(StartButtonOnX11, ActivationComesBackBeforeTheChartsWhenTheWindowManagerIsSlow) {
+TEST_F(StartButtonOnX11, ActivationMovesAsDesignedWhenTheWindowManagerIsSlow) {
     const pid_t window_manager = test::WindowManagerPid();
     if (window_manager <= 0) {
         GTEST_SKIP() << "no openbox runs on this display";
     }
     UseRecordedProcessor("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
     ShowMainWindow();
-    // While the last kernel runs, the window manager stops answering for a
-    // second, as on a loaded machine: it moves the focus back long after the
+    // The window manager stops answering for a while, as on a loaded machine,
+    // when "start" is clicked and again while the last kernel runs: it maps
+    // and focuses the dialog late, and moves the focus back long after the
     // dialog has gone.
+    bool dialog_active_first = false;
     std::size_t kernels = 0;
     recorder_.SetHook([&](KernelId) {
-        if (++kernels == 40) {  // the last of MMX, FPU, SSE and SSE2
+        if (++kernels == 1) {
+            dialog_active_first = Form2->IsActive();
+        }
+        if (kernels == 40) {  // the last of MMX, FPU, SSE and SSE2
             test::StallWindowManager(window_manager, 1000);
         }
     });
 
+    test::StallWindowManager(window_manager, 1500);
     Form1->FindButton("Button1").Click();
 
     ASSERT_EQ(recorder_.Log().size(), 40u);
+    EXPECT_TRUE(dialog_active_first) << "the kernels started before the dialog was the active window";
     ASSERT_EQ(activations_.size(), 2u);
     EXPECT_FALSE(activations_[1].dialog_showing);
     EXPECT_EQ(activations_[1].latency_rows, 0) << "the charts were filled before the activation came back";

@@ -164,8 +164,19 @@ void Form::Show() {
         in_show_ = false;
     }
     window_->raise();
+    // While the program has the focus, the window manager gives it to the
+    // window asked for: wait for that, so that the window is the active one
+    // when Show returns, however slowly the window manager answers. A program
+    // in the background does not take the focus from the user's other
+    // programs; its window comes up without it.
+    const bool program_active = QApplication::activeWindow() != nullptr;
     window_->activateWindow();
     window_->repaint();
+    if (program_active && !window_->isActiveWindow()) {
+        in_show_ = true;
+        Application::WaitUntil([this] { return window_->isActiveWindow(); }, kActivationRequestTimeoutMs);
+        in_show_ = false;
+    }
     if (activation_pending_) {
         activation_pending_ = false;
         if (on_activate_) {
