@@ -46,16 +46,10 @@ struct FixedClock {
     }
 };
 
-// The module values of the identification start as at program start, so
-// that one test does not see what another left behind.
 class ProcessorPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cls_id = ClsIdUnit{};
-        cpuid = CpuidUnit{};
-        Leaf2Result = Leaf2Record{};
-        AmdL1Result = AmdL1Record{};
-        AmdL2Result = AmdL2Record{};
+        test::ResetIdentificationState();
     }
 
     // One activation of a fresh page on `cpu`.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "capture/screen_capture.h"
 #include "platform/screen_grab.h"
 #include "support/jpeg_facts.h"
+#include "support/program_windows.h"
 #include "support/temp_directory.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
@@ -33,20 +35,14 @@ class CaptureOnX11 : public testing::Test {
 protected:
     void SetUp() override {
         QUINTREL_REQUIRE_DISPLAY();
-        CreateForms();
-        Application::Instance()->SetMainForm(*Form1);
+        windows_.emplace(errors_);
         Form1->SetOnActivate([] {});
-        Application::SetErrorSink([this](const std::string& text) { errors_.push_back(text); });
         // "make html report" as it is once a run has completed.
         Form1->FindButton("Button3").SetEnabled(true);
     }
-    void TearDown() override {
-        Application::SetErrorSink(nullptr);
-        if (Form1 != nullptr) ReleaseForms();
-    }
-
     test::WorkingDirectory dir_{"capture_on_x11"};
     std::vector<std::string> errors_;
+    std::optional<test::ProgramWindows> windows_;
 };
 
 TEST_F(CaptureOnX11, TheMonitorPictureSavesTheWindowWithItsFrameUnderTheActiveSubPageNames) {

@@ -52,11 +52,7 @@ class ProcessorPageOnX11 : public testing::Test {
 protected:
     void SetUp() override {
         QUINTREL_REQUIRE_DISPLAY();
-        cls_id = ClsIdUnit{};
-        cpuid = CpuidUnit{};
-        Leaf2Result = Leaf2Record{};
-        AmdL1Result = AmdL1Record{};
-        AmdL2Result = AmdL2Record{};
+        test::ResetIdentificationState();
         CreateForms();
         Application::Instance()->SetMainForm(*Form1);
         // Each reading 100 MHz above the last, so that a panel shows which

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iostream>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,10 @@
 #include "capture/jpeg_encoder.h"
 #include "capture/screen_capture.h"
 #include "run/benchmark.h"
+#include "support/program_windows.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
-#include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
-#include "ui/waitcursor.h"
 #include "x11_tools.h"
 
 namespace quintrel {
@@ -30,21 +30,9 @@ class Screenshots : public testing::Test {
 protected:
     void SetUp() override {
         QUINTREL_REQUIRE_DISPLAY();
-        InitializeWaitCursorUnit();
-        CreateForms();
-        Application::Instance()->SetMainForm(*Form1);
-        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
+        windows_.emplace(messages_);
         directory_ = fs::path(QUINTREL_BINARY_DIR) / "screenshots";
         fs::create_directories(directory_);
-    }
-
-    void TearDown() override {
-        if (Form1 == nullptr) {
-            return;  // skipped
-        }
-        Application::SetErrorSink(nullptr);
-        ReleaseForms();
-        FinalizeWaitCursorUnit();
     }
 
     // The window's outer frame as the screen shows it, saved as <name>.jpg.
@@ -61,6 +49,7 @@ protected:
 
     fs::path directory_;
     std::vector<std::string> messages_;
+    std::optional<test::ProgramWindows> windows_;
 };
 
 TEST_F(Screenshots, PagesAndWindowsAfterARun) {

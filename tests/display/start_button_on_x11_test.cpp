@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "run/benchmark.h"
 #include "support/fixtures.h"
 #include "support/kernel_recorder.h"
+#include "support/program_windows.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
 #include "ui/toolkit/application.h"
@@ -69,25 +71,17 @@ class StartButtonOnX11 : public testing::Test {
 protected:
     void SetUp() override {
         QUINTREL_REQUIRE_DISPLAY();
-        InitializeWaitCursorUnit();
-        CreateForms();
-        Application::Instance()->SetMainForm(*Form1);
+        windows_.emplace(messages_);
         Form1->SetOnActivate([this] {
             activations_.push_back(
                 Activation{Form2->IsShowing(), Form1->FindSeries("Series1").Count(), recorder_.Log().size()});
         });
-        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
         settings_.set_priority = [this](PriorityClass cls) { priorities_.push_back(cls); };
         settings_.measure_tsc_per_second = [] { return kTicksPerSecond; };
     }
 
     void TearDown() override {
-        if (Form1 == nullptr) {
-            return;  // skipped
-        }
-        Application::SetErrorSink(nullptr);
-        ReleaseForms();
-        FinalizeWaitCursorUnit();
+        windows_.reset();
         source_.reset();
         KernelResult = KernelResultSlots{};
     }
@@ -131,6 +125,7 @@ protected:
     std::vector<PriorityClass> priorities_;
     std::vector<std::string> messages_;
     std::vector<Activation> activations_;
+    std::optional<test::ProgramWindows> windows_;
 };
 
 TEST_F(StartButtonOnX11, ClickedStartShowsTheDialogHandsActivationBackAndFillsTheCharts) {

@@ -15,4 +15,9 @@ std::filesystem::path DataPath(const std::string& relative);
 // LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt").
 RecordedCpuid LoadRecordedCpu(const std::string& file_name);
 
+// The identification's module values (cls_id, cpuid and the three cache
+// descriptor records) as at program start, so that one test does not see
+// what another left behind.
+void ResetIdentificationState();
+
 }  // namespace quintrel::test

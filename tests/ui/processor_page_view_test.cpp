@@ -142,16 +142,10 @@ const PageCase kCases[] = {
      {{"Label132", "L3 cache size:", kWindowText, true}, {"Label156", "Kb", kWindowText, true}}},
 };
 
-// The module values of the identification start as at program start, so
-// that one case does not see what another left behind.
 class ProcessorPageView : public testing::Test {
 protected:
     void SetUp() override {
-        cls_id = ClsIdUnit{};
-        cpuid = CpuidUnit{};
-        Leaf2Result = Leaf2Record{};
-        AmdL1Result = AmdL1Record{};
-        AmdL2Result = AmdL2Record{};
+        test::ResetIdentificationState();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "run/benchmark.h"
 #include "support/fixtures.h"
 #include "support/kernel_recorder.h"
+#include "support/program_windows.h"
 #include "ui/forms.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/chart.h"
@@ -50,14 +52,11 @@ struct Activation {
 class StartButtonTest : public testing::Test {
 protected:
     void SetUp() override {
-        InitializeWaitCursorUnit();
-        CreateForms();
-        Application::Instance()->SetMainForm(*Form1);
+        windows_.emplace(messages_);
         Form1->SetOnActivate([this] {
             activations_.push_back(Activation{Form2->IsShowing(), Form1->FindSeries("Series1").Count(),
                                               recorder_.Log().size()});
         });
-        Application::SetErrorSink([this](const std::string& text) { messages_.push_back(text); });
 
         RunSettings settings;
         settings.kernels = KernelTable(table_);
@@ -68,9 +67,7 @@ protected:
     }
 
     void TearDown() override {
-        Application::SetErrorSink(nullptr);
-        ReleaseForms();
-        FinalizeWaitCursorUnit();
+        windows_.reset();
         source_.reset();
         KernelResult = KernelResultSlots{};
     }
@@ -108,6 +105,7 @@ protected:
     std::vector<PriorityClass> priorities_;
     std::vector<std::string> messages_;
     std::vector<Activation> activations_;
+    std::optional<test::ProgramWindows> windows_;
 };
 
 TEST_F(StartButtonTest, FillsEveryChartAndASecondRunAppendsAnotherSet) {

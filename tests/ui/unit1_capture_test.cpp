@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/report_page.h"
-#include "ui/toolkit/application.h"
 #include "support/jpeg_facts.h"
+#include "support/program_windows.h"
 #include "support/temp_directory.h"
 #include "ui/forms.h"
 #include "ui/toolkit/controls.h"
@@ -21,20 +22,15 @@ namespace fs = std::filesystem;
 class Unit1Capture : public testing::Test {
 protected:
     void SetUp() override {
-        CreateForms();
+        windows_.emplace(errors_);
         Form1->SetOnActivate([] {});
         Form1->Show();
-        Application::SetErrorSink([this](const std::string& text) { errors_.push_back(text); });
         // "make html report" as it is once a run has completed.
         Form1->FindButton("Button3").SetEnabled(true);
     }
-    void TearDown() override {
-        Application::SetErrorSink(nullptr);
-        ReleaseForms();
-    }
-
     test::WorkingDirectory dir_{"unit1_capture"};
     std::vector<std::string> errors_;
+    std::optional<test::ProgramWindows> windows_;
 };
 
 TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
