@@ -33,7 +33,11 @@ for _ in $(seq 1 100); do
 done
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-sleep 0.5
+# The window tests need the window manager to have taken over the screen.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 unset WAYLAND_DISPLAY
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"

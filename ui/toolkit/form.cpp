@@ -21,13 +21,13 @@ namespace {
 bool g_any_activation = false;
 std::uint64_t g_epoch_at_last_activation = 0;
 
-constexpr int kExposeTimeoutMs = 1000;
 // Set while a window that was active goes and the activation is handed on.
 // The program may count as inactive in between (a slow window manager moves
 // the focus on well after the window went), yet the window that takes the
 // activation does not come back from another application.
 bool g_handing_back = false;
 
+constexpr int kExposeTimeoutMs = 1000;
 // How long the window manager may take to move the focus on by itself when
 // the active window goes, before the main window asks for it; and how long
 // that request may take. The second wait ends as soon as the activation
