@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel {
 

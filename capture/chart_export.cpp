@@ -1,7 +1,7 @@
 #include "capture/chart_export.h"
 
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 namespace {

@@ -6,8 +6,8 @@
 #include "capture/report_page.h"
 #include "platform/atomic_file.h"
 #include "platform/screen_grab.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 namespace {

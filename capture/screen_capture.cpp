@@ -7,7 +7,7 @@
 
 #include "platform/screen_grab.h"
 #include "platform/system.h"
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/jpeg_encoder.h"
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 namespace quintrel {
 

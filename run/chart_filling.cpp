@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "run/result_tables.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/chart.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 

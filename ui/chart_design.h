@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 

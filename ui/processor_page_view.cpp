@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 #include "ui/unit1.h"
 
 namespace quintrel {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cpuinfo/processor_page.h"
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 namespace quintrel {
 

@@ -2,9 +2,9 @@
 
 #include "ui/chart_design.h"
 #include "ui/processor_page_view.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/application.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 

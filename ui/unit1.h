@@ -9,7 +9,7 @@
 #include "capture/screen_capture.h"
 #include "cpuinfo/processor_page.h"
 #include "sysinfo/game_info.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 

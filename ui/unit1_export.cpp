@@ -1,7 +1,7 @@
 // The click on the monitor picture: the chart picture export. An error ends
 // it and is shown by the click's handler runner (Application::RunHandler).
 #include "capture/chart_export.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 #include "ui/unit1.h"
 
 namespace quintrel {

@@ -2,7 +2,7 @@
 // runner (Application::RunHandler).
 #include "capture/html_report.h"
 #include "ui/forms.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 

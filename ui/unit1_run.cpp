@@ -12,8 +12,8 @@
 
 #include "run/benchmark.h"
 #include "run/result_tables.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/waitcursor.h"

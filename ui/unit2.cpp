@@ -1,6 +1,6 @@
 #include "ui/unit2.h"
 
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 

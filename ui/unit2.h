@@ -1,7 +1,7 @@
 // The progress dialog "Calculating" shown while a benchmark run works.
 #pragma once
 
-#include "ui/toolkit/form.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 

@@ -2,7 +2,7 @@
 // main window, shown only to be photographed for the report.
 #pragma once
 
-#include "ui/toolkit/form.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 

@@ -3,7 +3,7 @@
 // the cursor back.
 #pragma once
 
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel {
 

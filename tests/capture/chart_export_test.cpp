@@ -5,7 +5,7 @@
 #include "fake_screen.h"
 #include "support/jpeg_facts.h"
 #include "support/temp_directory.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 #include "ui/unit1.h"
 
 namespace quintrel {

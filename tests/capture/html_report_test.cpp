@@ -11,8 +11,8 @@
 #include "platform/atomic_file.h"
 #include "support/jpeg_facts.h"
 #include "support/temp_directory.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 namespace {

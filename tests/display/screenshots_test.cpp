@@ -18,7 +18,7 @@
 #include "support/program_windows.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 #include "x11_tools.h"
 
 namespace quintrel {

@@ -19,9 +19,9 @@
 #include "support/program_windows.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/application.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
 #include "ui/waitcursor.h"
 #include "x11_tools.h"
 

@@ -8,8 +8,8 @@
 
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "x11_tools.h"
 
 namespace quintrel {

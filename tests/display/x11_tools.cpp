@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 namespace quintrel::test {
 

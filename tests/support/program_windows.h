@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/forms.h"
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 #include "ui/waitcursor.h"
 
 namespace quintrel::test {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel::test {
 

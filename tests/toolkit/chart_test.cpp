@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 namespace {

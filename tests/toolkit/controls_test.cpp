@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/text.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/text.h"
 
 namespace quintrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 namespace quintrel {
 namespace {

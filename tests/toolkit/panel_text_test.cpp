@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 namespace quintrel {
 namespace {

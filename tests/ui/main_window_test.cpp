@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ui/forms.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 namespace {

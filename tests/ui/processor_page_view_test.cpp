@@ -18,7 +18,7 @@
 #include "platform/registry.h"
 #include "support/fixtures.h"
 #include "ui/processor_page_view.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 #include "ui/unit1.h"
 
 namespace quintrel {

@@ -19,9 +19,9 @@
 #include "support/kernel_recorder.h"
 #include "support/program_windows.h"
 #include "ui/forms.h"
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/application.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
 #include "ui/waitcursor.h"
 
 namespace quintrel {

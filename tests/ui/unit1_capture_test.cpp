@@ -12,7 +12,7 @@
 #include "support/program_windows.h"
 #include "support/temp_directory.h"
 #include "ui/forms.h"
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 namespace quintrel {
 namespace {

@@ -1,4 +1,4 @@
-// Internal to ui/toolkit: the Qt widgets behind the components. Only the
+// Internal to toolkit: the Qt widgets behind the components. Only the
 // toolkit's own .cpp files include this header.
 #pragma once
 
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/types.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/types.h"
 
 namespace quintrel::qt {
 

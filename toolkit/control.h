@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 class QWidget;
 

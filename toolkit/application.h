@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 namespace quintrel {
 

@@ -1,13 +1,13 @@
-#include "ui/toolkit/controls.h"
+#include "toolkit/controls.h"
 
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <stdexcept>
 
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/qt_widgets.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ui/toolkit/qt_widgets.h"
-#include "ui/toolkit/text.h"
+#include "toolkit/qt_widgets.h"
+#include "toolkit/text.h"
 
 namespace quintrel::qt {
 

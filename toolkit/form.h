@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/toolkit/control.h"
+#include "toolkit/control.h"
 
 namespace quintrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/control.h"
+#include "toolkit/control.h"
 
 class QTabBar;
 class QProgressBar;

@@ -1,11 +1,11 @@
-#include "ui/toolkit/control.h"
+#include "toolkit/control.h"
 
 #include <QWidget>
 
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/qt_widgets.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/control.h"
+#include "toolkit/control.h"
 
 namespace quintrel {
 

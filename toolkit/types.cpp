@@ -1,9 +1,9 @@
-#include "ui/toolkit/types.h"
+#include "toolkit/types.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/toolkit/text.h"
+#include "toolkit/text.h"
 
 namespace quintrel {
 

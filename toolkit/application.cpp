@@ -1,4 +1,4 @@
-#include "ui/toolkit/application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,8 +15,8 @@
 #include <mutex>
 #include <vector>
 
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/qt_widgets.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 

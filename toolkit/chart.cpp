@@ -1,5 +1,5 @@
 // The chart component: its data, and its painting with QPainter.
-#include "ui/toolkit/chart.h"
+#include "toolkit/chart.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "ui/toolkit/form.h"
-#include "ui/toolkit/qt_widgets.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 

@@ -1,4 +1,4 @@
-#include "ui/toolkit/form.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ui/toolkit/application.h"
-#include "ui/toolkit/chart.h"
-#include "ui/toolkit/controls.h"
-#include "ui/toolkit/qt_widgets.h"
+#include "toolkit/application.h"
+#include "toolkit/chart.h"
+#include "toolkit/controls.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 
