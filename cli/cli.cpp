@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/benchmark_output.h"
+#include "cli/compare_output.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/recording.h"
@@ -19,6 +20,8 @@
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "run/headless.h"
+#include "run/report_html.h"
+#include "run/run_record.h"
 #include "sysinfo/game_info.h"
 
 #ifndef QUINTREL_VERSION
@@ -98,7 +101,47 @@ int SaveRecording(const CliOptions& options, std::ostream& out, const CliEnviron
     return kExitSuccess;
 }
 
+// The run files of --compare, read before anything is measured, so that a
+// bad file fails at once rather than after the benchmark.
+std::vector<CompareColumn> LoadCompareFiles(const CliOptions& options) {
+    std::vector<CompareColumn> columns;
+    for (const std::string& file : options.compare_files) columns.push_back({file, true, LoadRunFile(file)});
+    return columns;
+}
+
+void WriteComparison(const CliOptions& options, std::ostream& out, const std::vector<CompareColumn>& columns) {
+    if (options.json) {
+        json document = Document("comparison");
+        document["compare"] = CompareJson(columns);
+        WriteJson(out, document);
+    } else {
+        out << CompareText(columns);
+    }
+}
+
+int CompareCommand(const CliOptions& options, std::ostream& out) {
+    WriteComparison(options, out, LoadCompareFiles(options));
+    return kExitSuccess;
+}
+
+// This machine's processor page: with the clock for the report, without it
+// (no second spent) where only the names are needed.
+ProcessorPage ThisProcessorPage(const CliEnvironment& environment, bool with_clock, std::optional<TGameInfo>& own_info) {
+    PageSources sources;
+    if (with_clock) {
+        const TGameInfo& info = environment.game_info != nullptr ? *environment.game_info : own_info.emplace();
+        sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
+        if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
+    } else {
+        sources.measure_clock = [](std::int32_t) { return 0.0f; };
+        sources.decimal_separator = [] { return '.'; };
+    }
+    if (environment.decimal_separator) sources.decimal_separator = environment.decimal_separator;
+    return FilledProcessorPage(sources);
+}
+
 int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
+    std::vector<CompareColumn> compare = LoadCompareFiles(options);
     const bool terminal = environment.error_is_terminal ? environment.error_is_terminal()
                                                         : IsTerminal(StandardStream::Error);
     ProgressDisplay progress(err, terminal);
@@ -145,12 +188,34 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     restore_priority();
     progress.Finish();
 
+    const bool record_wanted = !options.save_run_file.empty() || !options.report_file.empty() || !compare.empty();
+    if (record_wanted) {
+        std::optional<TGameInfo> own_info;
+        const ProcessorPage page = ThisProcessorPage(environment, !options.report_file.empty(), own_info);
+        RunFigures figures{report.kernels_run, report.results, report.state.TscPerSecond};
+        const RunRecord run = RecordOfRun(figures, ProcessorOfPage(page), "quintrel-cli", CliVersion(),
+                                          environment.today ? environment.today() : RunDateNow());
+        if (!options.save_run_file.empty()) {
+            SaveRunFile(options.save_run_file, run);
+            err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
+        }
+        if (!options.report_file.empty()) {
+            std::vector<RunRecord> references;
+            for (const CompareColumn& column : compare) references.push_back(column.run);
+            WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, run, references}));
+            err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
+        }
+        if (!compare.empty()) compare.insert(compare.begin(), CompareColumn{"this machine", false, run});
+    }
+
     if (options.json) {
         json document = Document("this machine");
         document["benchmark"] = BenchmarkJson(report);
+        if (!compare.empty()) document["compare"] = CompareJson(compare);
         WriteJson(out, document);
     } else {
         out << BenchmarkText(report);
+        if (!compare.empty()) out << "\n" << CompareText(compare);
     }
     return kExitSuccess;
 }
@@ -183,6 +248,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 break;
             case CliAction::Save:
                 SaveRecording(options, out, environment);
+                break;
+            case CliAction::Compare:
+                CompareCommand(options, out);
                 break;
             case CliAction::Benchmark:
                 if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {

@@ -62,6 +62,17 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             bool seen = options.load_file.has_value();
             once(seen, arg.name);
             options.load_file = file_value();
+        } else if (arg.name == "--save-run" || arg.name == "--report") {
+            std::string& file = arg.name == "--report" ? options.report_file : options.save_run_file;
+            bool seen = !file.empty();
+            once(seen, arg.name);
+            file = file_value();
+        } else if (arg.name == "--compare") {
+            bool seen = !options.compare_files.empty();
+            once(seen, arg.name);
+            if (arg.value) options.compare_files.push_back(file_value());
+            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.compare_files.push_back(args[++i]);
+            if (options.compare_files.empty()) throw UsageError("option --compare needs at least one run file");
         } else if (arg.name == "--help" || arg.name == "-h") {
             no_value();
             once(help, arg.name);
@@ -77,7 +88,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
     if (help || version) {
         if (help && version) throw UsageError("--help and --version go with no other option");
-        if (benchmark || save || options.load_file || options.json) {
+        if (benchmark || save || options.load_file || options.json || !options.compare_files.empty() ||
+            !options.save_run_file.empty() || !options.report_file.empty()) {
             throw UsageError(std::string(help ? "--help" : "--version") + " goes with no other option");
         }
         options.action = help ? CliAction::Help : CliAction::Version;
@@ -89,6 +101,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (save && options.load_file) throw UsageError("--save and --load do not go together");
     if (save && options.json) throw UsageError("--json has nothing to format with --save");
+    const bool compare = !options.compare_files.empty();
+    if (compare && (save || options.load_file)) throw UsageError("--compare goes with no --save or --load");
+    if (!benchmark && (!options.save_run_file.empty() || !options.report_file.empty())) {
+        throw UsageError(std::string(options.report_file.empty() ? "--save-run" : "--report") +
+                         " goes with --benchmark: it writes the run");
+    }
+    if (compare && !benchmark) options.action = CliAction::Compare;
     if (benchmark) options.action = CliAction::Benchmark;
     if (save) options.action = CliAction::Save;
     return options;
@@ -96,7 +115,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
 std::string UsageSynopsis() {
     return "Usage: quintrel-cli [--json] [--load FILE]\n"
-           "       quintrel-cli --benchmark [--json]\n"
+           "       quintrel-cli --benchmark [--json] [--save-run FILE] [--report FILE] [--compare FILE...]\n"
+           "       quintrel-cli --compare FILE... [--json]\n"
            "       quintrel-cli --save FILE\n"
            "       quintrel-cli --help | --version\n";
 }
@@ -120,6 +140,13 @@ std::string HelpText() {
            "                 the reference figures, the throughput tables and the\n"
            "                 counter ticks per second; Ctrl-C stops it after the\n"
            "                 current kernel, without results\n"
+           "  --save-run FILE  with --benchmark: also write the run to FILE (JSON), for\n"
+           "                 --compare and the desktop program's reference runs\n"
+           "  --report FILE  with --benchmark: also write a self-contained HTML page\n"
+           "                 of the processor, the run and the reference figures\n"
+           "  --compare FILE...  the latency tables of these run files side by side,\n"
+           "                 each figure with its ratio to the first column; with\n"
+           "                 --benchmark this machine's run is the first column\n"
            "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
            "                 format --load reads\n"
            "  --json         print the listing or the benchmark as one JSON document\n"

@@ -11,6 +11,7 @@ namespace quintrel {
 enum class CliAction {
     Listing,    // no option: the processor information page
     Benchmark,  // --benchmark
+    Compare,    // --compare FILE... (without --benchmark)
     Save,       // --save FILE
     Help,       // --help
     Version,    // --version
@@ -21,6 +22,9 @@ struct CliOptions {
     bool json = false;                    // --json
     std::string save_file;                // --save FILE
     std::optional<std::string> load_file;  // --load FILE
+    std::string save_run_file;             // --save-run FILE (with --benchmark)
+    std::string report_file;               // --report FILE (with --benchmark)
+    std::vector<std::string> compare_files;  // --compare FILE...
 };
 
 // A command line quintrel-cli does not accept; what() is one line.
@@ -35,7 +39,9 @@ public:
 // option given twice, a missing file name, or options that do not go
 // together: --benchmark, --save and --load exclude each other, and --json
 // has nothing to format with --save. --help and --version go with nothing
-// else.
+// else. --compare takes every following argument that does not start with
+// "-" as a run file; with --benchmark the live run is its first column.
+// --save-run and --report go only with --benchmark.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The synopsis printed with a usage error.

@@ -1,0 +1,156 @@
+#include "cli/compare_output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/text.h"
+
+namespace quintrel {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+json Nullable(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+
+Comparison CompareColumns(const std::vector<CompareColumn>& columns) {
+    std::vector<const RunRecord*> runs;
+    for (const CompareColumn& column : columns) runs.push_back(&column.run);
+    return CompareRuns(runs);
+}
+
+std::string Cell(const ComparisonCell& cell, bool first) {
+    if (cell.status != CellStatus::Measured) return std::string(CellStatusText(cell.status));
+    std::string text = Fixed(*cell.cycles, 1);
+    if (!first && cell.ratio) text += " (" + Fixed(*cell.ratio, 2) + ")";
+    return text;
+}
+
+// Same layout as the benchmark's tables: labels left, figures right.
+std::string Table(const std::vector<std::vector<std::string>>& cells) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : cells) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    }
+    std::string text;
+    for (const auto& row : cells) {
+        std::string line = "  ";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += i == 0 ? PadRight(row[i], widths[i]) : "  " + PadLeft(row[i], widths[i]);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string Describe(const RunRecord& run) {
+    std::string text = DisplayText(RunTitle(run, 48));
+    if (!run.processor.signature.empty()) text += " [" + DisplayText(run.processor.signature) + "]";
+    text += ", " + DisplayText(run.date.substr(0, 10));
+    text += ", cycles: " + DisplayText(run.clock.cycle_source);
+    if (run.clock.core_mhz) text += ", core " + Fixed(*run.clock.core_mhz, 0) + " MHz";
+    if (run.runs > 1) text += ", median of " + std::to_string(run.runs) + " runs";
+    return text;
+}
+
+}  // namespace
+
+std::string CompareText(const std::vector<CompareColumn>& columns) {
+    const Comparison comparison = CompareColumns(columns);
+    std::string text = "Runs compared (in brackets: the figure divided by column 1's)\n";
+    {
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            cells.push_back({"[" + std::to_string(i + 1) + "]", DisplayText(columns[i].source), Describe(columns[i].run)});
+        }
+        // Left-aligned descriptions: the table's right alignment would pad them.
+        for (auto& row : cells) row[1] += "  " + row[2], row.pop_back();
+        std::size_t width = 0;
+        for (const auto& row : cells) width = std::max(width, DisplayWidth(row[0]));
+        for (const auto& row : cells) text += "  " + PadRight(row[0], width) + "  " + row[1] + "\n";
+    }
+    text += "\nLatency: core cycles per loop iteration\n";
+    for (const ComparisonTable& table : comparison.tables) {
+        text += "\n" + DisplayText(table.title) + "\n";
+        std::vector<std::vector<std::string>> cells;
+        std::vector<std::string> heading{""};
+        for (std::size_t i = 0; i < columns.size(); ++i) heading.push_back("[" + std::to_string(i + 1) + "]");
+        cells.push_back(std::move(heading));
+        for (const ComparisonRow& row : table.rows) {
+            std::vector<std::string> line{DisplayText(row.label)};
+            for (std::size_t i = 0; i < row.cells.size(); ++i) line.push_back(Cell(row.cells[i], i == 0));
+            cells.push_back(std::move(line));
+        }
+        text += Table(cells);
+    }
+    if (!comparison.unknown_kernels.empty()) {
+        text += "\nKernels this program does not know (left out):";
+        for (const std::string& kernel : comparison.unknown_kernels) text += " " + DisplayText(kernel) + ";";
+        text.back() = '\n';
+    }
+    return text;
+}
+
+json CompareJson(const std::vector<CompareColumn>& columns) {
+    const Comparison comparison = CompareColumns(columns);
+    json runs = json::array();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const RunRecord& run = columns[i].run;
+        runs.push_back(json{
+            {"column", i + 1},
+            {"file", columns[i].file ? json(JsonText(columns[i].source)) : json(nullptr)},
+            {"title", JsonText(RunTitle(run, 48))},
+            {"processor", json{{"vendor", JsonText(run.processor.vendor)},
+                               {"signature", JsonText(run.processor.signature)},
+                               {"brand", JsonText(run.processor.brand)},
+                               {"name", JsonText(run.processor.name)},
+                               {"codename", JsonText(run.processor.codename)},
+                               {"microarchitecture", JsonText(run.processor.microarchitecture)}}},
+            {"date", JsonText(run.date)},
+            {"program", JsonText(run.program)},
+            {"program_version", JsonText(run.program_version)},
+            {"cycle_source", JsonText(run.clock.cycle_source)},
+            {"core_mhz", Nullable(run.clock.core_mhz)},
+            {"tsc_mhz", Nullable(run.clock.tsc_mhz)},
+            {"runs", run.runs},
+        });
+    }
+    json latency = json::array();
+    for (const ComparisonTable& table : comparison.tables) {
+        json rows = json::array();
+        for (const ComparisonRow& row : table.rows) {
+            json cells = json::array();
+            for (const ComparisonCell& cell : row.cells) {
+                cells.push_back(json{{"status", CellStatusText(cell.status)},
+                                     {"cycles", Nullable(cell.cycles)},
+                                     {"cycles_min", Nullable(cell.cycles_min)},
+                                     {"cycles_max", Nullable(cell.cycles_max)},
+                                     {"ratio", Nullable(cell.ratio)}});
+            }
+            json references = json::array();
+            for (std::size_t i = 0; i < row.references.size(); ++i) {
+                references.push_back(json{{"series", JsonText(table.reference_series[i].title)},
+                                          {"label", JsonText(row.references[i].label)},
+                                          {"cycles", row.references[i].cycles}});
+            }
+            const KernelEntry* entry = FindKernel(row.kernel);
+            rows.push_back(json{{"label", JsonText(row.label)},
+                                {"kernel", entry != nullptr ? std::string(entry->name) : std::string()},
+                                {"cells", std::move(cells)},
+                                {"references", std::move(references)}});
+        }
+        latency.push_back(json{{"chart", table.chart}, {"title", JsonText(table.title)}, {"rows", std::move(rows)}});
+    }
+    json unknown = json::array();
+    for (const std::string& kernel : comparison.unknown_kernels) unknown.push_back(JsonText(kernel));
+    return json{{"runs", std::move(runs)}, {"latency", std::move(latency)}, {"unknown_kernels", std::move(unknown)}};
+}
+
+}  // namespace quintrel
