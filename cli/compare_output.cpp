@@ -66,15 +66,13 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
     const Comparison comparison = CompareColumns(columns);
     std::string text = "Runs compared (in brackets: the figure divided by column 1's)\n";
     {
-        std::vector<std::vector<std::string>> cells;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            cells.push_back({"[" + std::to_string(i + 1) + "]", DisplayText(columns[i].source), Describe(columns[i].run)});
-        }
-        // Left-aligned descriptions: the table's right alignment would pad them.
-        for (auto& row : cells) row[1] += "  " + row[2], row.pop_back();
+        // Left-aligned columns: number, source, what the run is.
         std::size_t width = 0;
-        for (const auto& row : cells) width = std::max(width, DisplayWidth(row[0]));
-        for (const auto& row : cells) text += "  " + PadRight(row[0], width) + "  " + row[1] + "\n";
+        for (const CompareColumn& column : columns) width = std::max(width, DisplayWidth(DisplayText(column.source)));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            text += "  [" + std::to_string(i + 1) + "]  " + PadRight(DisplayText(columns[i].source), width) + "  " +
+                    Describe(columns[i].run) + "\n";
+        }
     }
     text += "\nLatency: core cycles per loop iteration\n";
     for (const ComparisonTable& table : comparison.tables) {

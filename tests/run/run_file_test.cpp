@@ -1,0 +1,185 @@
+// Run files: a run written and read back is the same run; every kind of bad
+// file is refused with one line naming the file and the fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "run/run_file.h"
+#include "run/run_record.h"
+#include "support/temp_directory.h"
+
+namespace quintrel {
+namespace {
+
+std::string RunsDir() { return std::string(QUINTREL_TEST_DATA) + "/runs/"; }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunRecord SampleRun() {
+    RunFigures figures;
+    figures.kernels_run = {KernelId::MmxPaddd, KernelId::FpuFsqrt, KernelId::SseDivps};
+    figures.results[KernelId::MmxPaddd] = 1;
+    figures.results[KernelId::FpuFsqrt] = 27;
+    figures.results[KernelId::SseDivps] = 11;
+    figures.tsc_per_second = 2'596'356'203;
+    RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3"};
+    RunRecord run = RecordOfRun(figures, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
+    // Figures a converted run has: fractions and a spread.
+    for (KernelRecord& kernel : run.kernels) {
+        if (kernel.kernel == "SseDivps") {
+            kernel.cycles = 11.0 / 3.0;
+            kernel.cycles_min = 3.5;
+            kernel.cycles_max = 3.9;
+        }
+    }
+    run.clock.core_mhz = 3593.25;
+    run.clock.cycle_source = "calibrated";
+    run.runs = 5;
+    return run;
+}
+
+TEST(RunFile, RoundTripKeepsEveryFigureAndText) {
+    const RunRecord run = SampleRun();
+    const RunRecord back = ParseRunFile(FormatRunFile(run), "x.json");
+    EXPECT_EQ(back, run);
+    // Full precision: 11/3 comes back bit for bit.
+    EXPECT_EQ(*back.Cycles(KernelId::SseDivps), 11.0 / 3.0);
+    // Every kernel of the table that has one, those that did not run without figures.
+    EXPECT_EQ(back.kernels.size(), 46u);
+    const KernelRecord* pfadd = back.Find(KernelId::ThreeDNowPfadd);
+    ASSERT_NE(pfadd, nullptr);
+    EXPECT_FALSE(pfadd->ran);
+    EXPECT_FALSE(pfadd->cycles.has_value());
+    EXPECT_EQ(back.Find(KernelId::ThreeDNowDiv24), nullptr);
+    // The file is UTF-8: the brand's micro sign is two bytes there.
+    EXPECT_NE(FormatRunFile(run).find("\"AMD EPYC 7B13 \xC2\xB5\""), std::string::npos);
+}
+
+TEST(RunFile, SaveAndLoadThroughTheFileSystem) {
+    test::WorkingDirectory dir("run_file");
+    const std::string path = (dir.Path() / "run.json").string();
+    SaveRunFile(path, SampleRun());
+    EXPECT_EQ(LoadRunFile(path), SampleRun());
+    // A failed write leaves the earlier file as it was.
+    EXPECT_THROW(SaveRunFile((dir.Path() / "no-such-dir" / "run.json").string(), SampleRun()), FileWriteError);
+    EXPECT_EQ(LoadRunFile(path), SampleRun());
+}
+
+TEST(RunFile, RecordedFilesLoad) {
+    const RunRecord turin = LoadRunFile(RunsDir() + "turin-vm.json");
+    EXPECT_EQ(turin.processor.vendor, "AuthenticAMD");
+    EXPECT_TRUE(turin.Cycles(KernelId::FpuFsqrt).has_value());
+    const RunRecord p4 = LoadRunFile(RunsDir() + "pentium4-northwood.json");
+    EXPECT_EQ(p4.runs, 3);
+    EXPECT_EQ(p4.Find(KernelId::Sse2Addpd), nullptr);
+    EXPECT_DOUBLE_EQ(*p4.Cycles(KernelId::FpuFsqrt), 61.04);
+}
+
+// The valid document the malformed cases start from.
+std::string Valid() { return FormatRunFile(SampleRun()); }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("fixture lacks " + from);
+    return text.replace(at, from.size(), to);
+}
+
+struct Malformed {
+    const char* what;
+    std::string text;
+    const char* message;  // the part of the message after "bad.json: "
+};
+
+TEST(RunFile, MalformedFilesAreRefusedWithTheFault) {
+    const std::string valid = Valid();
+    const Malformed cases[] = {
+        {"empty", "", "empty file"},
+        {"blank", " \n\t", "empty file"},
+        {"a CPUID recording", "CPUID 00000000: 0000001C-68747541-444D4163-69746E65\n", "not a run file: not JSON"},
+        {"cut short", valid.substr(0, valid.size() / 2), "the file ends too early"},
+        {"other JSON", R"({"program": "quintrel-cli", "version": "0.17"})", "not a run file (it lacks \"format\""},
+        {"a list", "[1, 2, 3]", "not a run file: the document is not a JSON object"},
+        {"newer version", Replace(valid, "\"version\": 1", "\"version\": 2"), "format version 2 is newer than this program reads (up to 1)"},
+        {"version as text", Replace(valid, "\"version\": 1", "\"version\": \"1\""), "version: expected a whole number, found a text"},
+        {"version 0", Replace(valid, "\"version\": 1", "\"version\": 0"), "version: 0 is out of range"},
+        {"no processor", Replace(valid, "\"processor\"", "\"processors\""), "processor: missing"},
+        {"no vendor", Replace(valid, "\"vendor\": \"AuthenticAMD\",", ""), "processor.vendor: missing"},
+        {"bad date", Replace(valid, "2026-12-12T20:15:03Z", "yesterday"), "date: \"yesterday\" is not a date"},
+        {"unknown source", Replace(valid, "\"calibrated\"", "\"guessed\""), "clock.cycle_source: unknown source \"guessed\""},
+        {"clock out of range", Replace(valid, "\"core_mhz\": 3593.25", "\"core_mhz\": 1e300"), "clock.core_mhz: 1e+300 is out of range"},
+        {"negative clock", Replace(valid, "\"core_mhz\": 3593.25", "\"core_mhz\": -5"), "clock.core_mhz: -5 is out of range"},
+        {"repeats out of range", Replace(valid, "\"runs\": 5", "\"runs\": 100000"), "runs: 100000 is out of range"},
+                {"kernels not a list", R"({"format": "quintrel-run", "version": 1, "date": "2026-01-01", "processor": {"vendor": "x"},
+             "clock": {"cycle_source": "core clock"}, "kernels": {"MmxPaddd": 1}})", "kernels: expected a list, found an object"},
+        {"cycles out of range", Replace(valid, "\"cycles\": 27.0", "\"cycles\": 2e6"), "kernels[9] (FpuFsqrt).cycles: 2e+06 is out of range"},
+        {"negative ticks", Replace(valid, "\"ticks\": 27.0", "\"ticks\": -1"), "kernels[9] (FpuFsqrt).ticks: -1 is out of range"},
+        {"cycles as text", Replace(valid, "\"cycles\": 27.0", "\"cycles\": \"27\""), "kernels[9] (FpuFsqrt).cycles: expected a number, found a text"},
+        {"min above cycles", Replace(valid, "\"cycles_min\": 3.5", "\"cycles_min\": 4.5"), "cycles_min 4.5 is above cycles 3.66667"},
+        {"figures of a kernel that did not run", Replace(valid, "\"ran\": false,\n      \"cycles\": null", "\"ran\": false,\n      \"cycles\": 3"), "a kernel that did not run has no figures"},
+        {"ran without figures", Replace(Replace(valid, "\"cycles\": 27.0", "\"cycles\": null"), "\"ticks\": 27.0", "\"ticks\": null"), "kernels[9] (FpuFsqrt): a kernel that ran needs cycles or ticks"},
+        {"ran not a flag", Replace(valid, "\"ran\": true", "\"ran\": 1"), "kernels[0] (MmxPaddd).ran: expected true or false"},
+        {"kernel twice", Replace(valid, "\"kernel\": \"MmxPsubusw\"", "\"kernel\": \"MmxPaddd\""), "kernels[1] (MmxPaddd): listed twice"},
+        {"kernel name with markup", Replace(valid, "\"kernel\": \"MmxPsubusw\"", "\"kernel\": \"<b>x</b>\""), "kernels[1].kernel: \"<b>x</b>\" is not a kernel name"},
+        {"huge text", Replace(valid, "\"Zen 3\"", "\"" + std::string(300, 'z') + "\""), "processor.microarchitecture: text too long (300 characters, at most 256)"},
+        {"not UTF-8", Replace(valid, "Clawhammer", "Claw\xFFhammer"), "not a run file: not JSON"},
+        {"too large", valid + std::string(kMaxRunFileBytes, ' '), "too large for a run file"},
+    };
+    for (const Malformed& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        try {
+            ParseRunFile(bad.text, "bad.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const RunFileError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.find("bad.json: "), 0u) << what;
+            EXPECT_NE(what.find(bad.message), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(RunFile, FilesThatCannotBeRead) {
+    test::WorkingDirectory dir("run_file");
+    EXPECT_THROW(
+        {
+            try {
+                LoadRunFile(dir.Path() / "absent.json");
+            } catch (const RunFileError& error) {
+                EXPECT_EQ(error.Reason(), "no such file");
+                throw;
+            }
+        },
+        RunFileError);
+    EXPECT_THROW(LoadRunFile(dir.Path()), RunFileError);
+    // A device never ends: the reader stops past the limit.
+    try {
+        LoadRunFile("/dev/zero");
+        ADD_FAILURE() << "accepted /dev/zero";
+    } catch (const RunFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("too large"), std::string::npos) << error.what();
+    }
+}
+
+TEST(RunFile, TitleNamesTheProcessorAndFitsTheLegend) {
+    RunRecord run;
+    run.processor.vendor = "GenuineIntel";
+    EXPECT_EQ(RunTitle(run), "GenuineIntel");
+    run.processor.name = "Pentium 4";
+    run.processor.codename = "Northwood";
+    EXPECT_EQ(RunTitle(run), "Pentium 4 Northwood");
+    run.processor.brand = "  Intel(R) Core(TM) i7-8700K CPU @ 3.70GHz";
+    const std::string title = RunTitle(run, 24);
+    EXPECT_EQ(title.size(), 24u);
+    EXPECT_EQ(title, "Intel(R) Co... @ 3.70GHz");
+    run.processor.brand = "A\x7F" "B";  // a recorded brand string holding DEL
+    EXPECT_EQ(RunTitle(run), "A?B");
+}
+
+}  // namespace
+}  // namespace quintrel
