@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -309,6 +311,51 @@ void Application::RunHandler(const std::function<void()>& handler) {
 }
 
 void Application::SetErrorSink(std::function<void(const std::string&)> sink) { g_error_sink = std::move(sink); }
+
+namespace {
+std::function<std::vector<std::string>(const std::string&)> g_file_chooser_sink;
+
+std::vector<std::string> LocalNames(const QStringList& names) {
+    std::vector<std::string> paths;
+    for (const QString& name : names) {
+        if (!name.isEmpty()) paths.push_back(QFile::encodeName(name).toStdString());
+    }
+    return paths;
+}
+}  // namespace
+
+void Application::ShowInformation(const std::string& message) {
+    if (g_error_sink) {
+        g_error_sink(message);
+        return;
+    }
+    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        std::cerr << message << '\n';
+        return;
+    }
+    const QString title = g_instance != nullptr ? QString::fromStdString(g_instance->title_) : QString();
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+std::vector<std::string> Application::AskFilesToOpen(const std::string& title, const std::string& filter) {
+    if (g_file_chooser_sink) return g_file_chooser_sink(title);
+    return LocalNames(QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString::fromStdString(title),
+                                                    QString(), QString::fromStdString(filter)));
+}
+
+std::vector<std::string> Application::AskFileToSave(const std::string& title, const std::string& suggested,
+                                                    const std::string& filter) {
+    if (g_file_chooser_sink) return g_file_chooser_sink(title);
+    return LocalNames({QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                                    QFile::decodeName(suggested.c_str()),
+                                                    QString::fromStdString(filter))});
+}
+
+void Application::SetFileChooserSink(std::function<std::vector<std::string>(const std::string& title)> sink) {
+    g_file_chooser_sink = std::move(sink);
+}
 
 // ---- InputBlocker ----
 

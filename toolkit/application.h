@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "graphics/types.h"
 
@@ -70,6 +71,19 @@ public:
     static void RunHandler(const std::function<void()>& handler);
     // When set, ShowError calls this instead of opening a message box (tests).
     static void SetErrorSink(std::function<void(const std::string&)> sink);
+    // A modal message box with an information icon; the error sink, when
+    // set, hears it too.
+    static void ShowInformation(const std::string& message);
+
+    // The desktop's file chooser, modal: the files chosen to open (several
+    // allowed), or the one name to save under; empty when cancelled.
+    // `filter` is "Run files (*.json)" and the like.
+    static std::vector<std::string> AskFilesToOpen(const std::string& title, const std::string& filter);
+    static std::vector<std::string> AskFileToSave(const std::string& title, const std::string& suggested,
+                                                  const std::string& filter);
+    // When set, the two ask this instead of opening a chooser (tests): it
+    // gets the title and returns what the user would have chosen.
+    static void SetFileChooserSink(std::function<std::vector<std::string>(const std::string& title)> sink);
 
 private:
     friend class Form;

@@ -1,7 +1,9 @@
 // The chart component: its data, and its painting with QPainter.
 #include "toolkit/chart.h"
 
+#include <QContextMenuEvent>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_widgets.h"
 
@@ -143,6 +146,41 @@ Series& Chart::AddSeries(std::string name, std::string title, Color color) {
     OwnerForm().RegisterSeries(&result);
     Changed();
     return result;
+}
+
+bool Chart::RemoveSeries(std::string_view name) {
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (series_[i]->Name() != name) continue;
+        OwnerForm().UnregisterSeries(name);
+        auto& data = chart_->series;
+        data.erase(std::remove_if(data.begin(), data.end(), [&](const auto& d) { return d->name == name; }),
+                   data.end());
+        series_.erase(series_.begin() + static_cast<std::ptrdiff_t>(i));
+        Changed();
+        return true;
+    }
+    return false;
+}
+
+void Chart::SetContextMenu(std::vector<ChartMenuItem> items) { chart_->menu = std::move(items); }
+
+std::vector<std::pair<std::string, bool>> Chart::ContextMenuEntries() const {
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const ChartMenuItem& item : chart_->menu) entries.emplace_back(item.text, !item.enabled || item.enabled());
+    return entries;
+}
+
+bool Chart::ChooseContextMenuEntry(std::string_view text) {
+    for (const ChartMenuItem& item : chart_->menu) {
+        if (item.text != text) continue;
+        if ((!item.enabled || item.enabled()) && item.handler) {
+            // A copy: the handler may replace the menu.
+            const std::function<void()> handler = item.handler;
+            Application::RunHandler(handler);
+        }
+        return true;
+    }
+    return false;
 }
 
 Series& Chart::SeriesAt(int index) const {
@@ -401,6 +439,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     int mark_room = 0;
     for (const auto& s : series) {
         for (const ChartPoint& p : s->points) {
+            if (std::isnan(p.value)) continue;  // kNoValue: no bar
             low = std::min(low, p.value);
             high = std::max(high, p.value);
             if (s->marks_visible) {
@@ -469,6 +508,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         const SeriesData& s = *series[k];
         for (std::size_t i = 0; i < s.points.size(); ++i) {
             const ChartPoint& p = s.points[i];
+            if (std::isnan(p.value)) continue;  // kNoValue: the position stays empty
             const double group_top = plot.bottom() - (static_cast<double>(i) + 1) * slot + slot * (1 - kBarGroupShare) / 2;
             const int y0 = static_cast<int>(std::lround(group_top + static_cast<double>(k) * bar_height));
             const int y1 = static_cast<int>(std::lround(group_top + static_cast<double>(k + 1) * bar_height));
@@ -498,6 +538,25 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.drawText(box, Qt::AlignCenter, mark.text);
     }
+}
+
+void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (menu.empty()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu popup(this);
+    std::vector<std::pair<QAction*, std::function<void()>>> actions;
+    for (const ChartMenuItem& item : menu) {
+        QAction* action = popup.addAction(ToQString(item.text));
+        action->setEnabled(!item.enabled || item.enabled());
+        actions.emplace_back(action, item.handler);
+    }
+    QAction* chosen = popup.exec(event->globalPos());
+    for (const auto& [action, handler] : actions) {
+        if (action == chosen && handler) Application::RunHandler(handler);
+    }
+    event->accept();
 }
 
 }  // namespace qt

@@ -4,9 +4,13 @@
 // bottom); points keep the order in which they were added.
 #pragma once
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/control.h"
@@ -20,6 +24,19 @@ struct SeriesData;
 
 // Point colour that means "the series' own colour".
 inline constexpr std::nullopt_t kSeriesColor = std::nullopt;
+
+// The value of a point that holds its bar position without a bar: no bar
+// and no mark are drawn (a kernel a run does not have).
+inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// An entry of a chart's context menu. `enabled`, when set, is asked each
+// time the menu opens; `handler` runs like a click handler (an exception it
+// throws is shown in a message box).
+struct ChartMenuItem {
+    std::string text;
+    std::function<void()> handler;
+    std::function<bool()> enabled;
+};
 
 struct ChartPoint {
     double value = 0;
@@ -86,6 +103,9 @@ public:
     ~Chart() override;
 
     Series& AddSeries(std::string name, std::string title, Color color);
+    // Takes a series and its points off the chart; false when it has none of
+    // that name.
+    bool RemoveSeries(std::string_view name);
     int SeriesCount() const { return static_cast<int>(series_.size()); }
     Series& SeriesAt(int index) const;
 
@@ -113,6 +133,14 @@ public:
     static Font DefaultFootFont();
 
     void Changed();  // schedules a repaint
+
+    // The menu a right click on the chart opens; none while empty.
+    void SetContextMenu(std::vector<ChartMenuItem> items);
+    // The texts of the entries, and whether each is enabled now.
+    std::vector<std::pair<std::string, bool>> ContextMenuEntries() const;
+    // Runs the entry of that text as choosing it does (nothing when it is
+    // disabled); false when the menu has no such entry. For tests and tools.
+    bool ChooseContextMenuEntry(std::string_view text);
 
 private:
     qt::ChartWidget* chart_;

@@ -1,9 +1,15 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -376,6 +382,31 @@ void Form::Register(std::unique_ptr<Control> control) {
     by_name_.emplace(control->Name(), control.get());
     order_.push_back(control->Name());
     controls_.push_back(std::move(control));
+}
+
+void Form::UnregisterSeries(std::string_view name) {
+    if (const auto it = series_.find(name); it != series_.end()) series_.erase(it);
+    order_.erase(std::remove(order_.begin(), order_.end(), name), order_.end());
+}
+
+void Form::SetOnFilesDropped(std::function<void(const std::vector<std::string>&)> handler) {
+    on_files_dropped_ = std::move(handler);
+    window_->setAcceptDrops(static_cast<bool>(on_files_dropped_));
+}
+
+void Form::DropFiles(const std::vector<std::string>& paths) {
+    auto* mime = new QMimeData;  // the drop event does not own it
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+    mime->setUrls(urls);
+    const QPoint at = window_->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_, &drop);
+    }
+    delete mime;
 }
 
 void Form::RegisterSeries(Series* series) {

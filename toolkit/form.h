@@ -82,6 +82,13 @@ public:
     // this program; not when the user comes back from another application.
     void SetOnActivate(std::function<void()> handler);
 
+    // Accepts files dropped on the window (from a file manager): the handler
+    // gets their local paths, and runs like a click handler.
+    void SetOnFilesDropped(std::function<void(const std::vector<std::string>&)> handler);
+    // Delivers a drop of these local files to the window as the window
+    // system does (drag enter, then drop). For tests and tools.
+    void DropFiles(const std::vector<std::string>& paths);
+
     // The controls in the order the first Tab key press walks them.
     void SetTabOrder(std::initializer_list<Control*> controls);
     // The named controls the Tab key visits, in order, disabled ones included.
@@ -112,6 +119,7 @@ public:
     void RequireFreeName(std::string_view name) const;
     void Register(std::unique_ptr<Control> control);
     void RegisterSeries(Series* series);
+    void UnregisterSeries(std::string_view name);
 
 private:
     friend class qt::FormWidget;
@@ -139,6 +147,7 @@ private:
     bool activated_before_ = false;
     bool is_main_ = false;
     std::function<void()> on_activate_;
+    std::function<void(const std::vector<std::string>&)> on_files_dropped_;
 
     std::vector<std::unique_ptr<Control>> controls_;
     std::map<std::string, Control*, std::less<>> by_name_;

@@ -54,6 +54,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(class QDragEnterEvent* event) override;
+    void dropEvent(class QDropEvent* event) override;
 
 private:
     Form* owner_;
@@ -164,9 +166,11 @@ public:
     LegendStyle legend_style = LegendStyle::Automatic;
     bool legend_visible = true;
     std::vector<std::unique_ptr<SeriesData>> series;
+    std::vector<ChartMenuItem> menu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(class QContextMenuEvent* event) override;
 };
 
 }  // namespace quintrel::qt

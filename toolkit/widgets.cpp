@@ -1,6 +1,11 @@
 // The Qt widgets behind labels, panels, page controls, images and windows.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
@@ -9,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "toolkit/application.h"
 #include "toolkit/qt_widgets.h"
 #include "toolkit/text.h"
 
@@ -126,6 +132,38 @@ bool FormWidget::event(QEvent* event) {
         owner_->OnWindowActivated();
     }
     return handled;
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (mime == nullptr || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void FormWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (owner_->on_files_dropped_ && !LocalFiles(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void FormWidget::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (!owner_->on_files_dropped_ || paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const auto handler = owner_->on_files_dropped_;
+    Application::RunHandler([&] { handler(paths); });
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

@@ -74,8 +74,10 @@ TForm1::TForm1() : Form("Form1") {
     BuildProcessorPage();
     BuildBottomRow();
     pages.SetActivePageIndex(0);
+    BuildChartMenus();
 
     SetOnActivate([this] { FormActivate(); });
+    SetOnFilesDropped([this](const std::vector<std::string>& paths) { AddReferenceRuns(paths); });
 }
 
 void TForm1::BuildLatencyPage() {

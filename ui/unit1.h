@@ -8,12 +8,17 @@
 
 #include "capture/screen_capture.h"
 #include "cpuinfo/processor_page.h"
+#include "run/run_file.h"
 #include "sysinfo/game_info.h"
 #include "toolkit/form.h"
+#include "ui/reference_runs.h"
 
 namespace quintrel {
 
 struct RunSettings;
+
+// The run file "make html report" writes beside "report.htm".
+inline constexpr const char* kRunFile = "run.json";
 
 class TForm1 : public Form {
 public:
@@ -50,15 +55,34 @@ public:
     void SetRunSettings(const RunSettings& settings);
     const RunSettings& GetRunSettings() const;
 
+    // The last completed run as a run file would hold it; nothing before
+    // the first run.
+    const std::optional<RunRecord>& LastRun() const { return last_run_; }
+    // Writes the last run to `path` (atomically). Throws when there is none
+    // or the file cannot be written.
+    void SaveRun(const std::string& path) const;
+
+    // Runs of other machines beside "Current" on every chart (the command
+    // line's files, dropped files, "Add reference run..."). AddReferenceRunFiles
+    // returns one line per file left out; the charts keep what they had
+    // for those. AddReferenceRuns shows those lines in a message box.
+    std::vector<std::string> AddReferenceRunFiles(const std::vector<std::string>& paths);
+    void AddReferenceRuns(const std::vector<std::string>& paths);
+    void RemoveReferenceRuns();
+    const ReferenceRuns& GetReferenceRuns() const { return reference_runs_; }
+
 private:
     void BuildLatencyPage();
     void BuildThroughputPage();
     void BuildProcessorPage();
     void BuildBottomRow();
+    void BuildChartMenus();
 
     ProcessorPage cpuid_page_;
     std::optional<PageSources> page_sources_;
     std::shared_ptr<const RunSettings> run_settings_;  // the defaults while empty
+    std::optional<RunRecord> last_run_;
+    ReferenceRuns reference_runs_;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,8 @@
 // "make html report". An error ends it and is shown by the click's handler
 // runner (Application::RunHandler).
 #include "capture/html_report.h"
+#include "platform/atomic_file.h"
+#include "run/report_html.h"
 #include "ui/forms.h"
 #include "toolkit/controls.h"
 
@@ -8,6 +10,13 @@ namespace quintrel {
 
 void TForm1::Button3Click() {
     MakeHtmlReport(ScreenCapture1, *this, {Form2, Form3, Form4, Form5, Form6, Form7}, FindTabSheet("TabSheet10"));
+    // Beside the designed page, which holds no result: the run itself and a
+    // page worth sharing.
+    if (last_run_) {
+        SaveRunFile(kRunFile, *last_run_);
+        WriteFileReplacing(kSharedReportFile,
+                           SharedReportHtml(SharedReport{&CpuidPage(), *last_run_, reference_runs_.Runs()}));
+    }
 }
 
 }  // namespace quintrel

@@ -12,6 +12,7 @@
 
 #include "run/benchmark.h"
 #include "run/result_tables.h"
+#include "run/run_record.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "ui/chart_filling.h"
@@ -122,14 +123,19 @@ void TForm1::Button1Click() {
         InputBlocker blocker;
         try {
             WindowsRunObserver observer(*this, *Form2);
-            RunBenchmark(GetRunSettings(), observer);
+            const RunOutcome outcome = RunBenchmark(GetRunSettings(), observer);
             completed = true;
+            // The run as a run file holds it, for "Save run..." and the report.
+            const RunFigures figures{outcome.kernels_run, KernelResult, outcome.state.TscPerSecond};
+            last_run_ = RecordOfRun(figures, ProcessorOfPage(CpuidPage()), "quintrel", QUINTREL_VERSION, RunDateNow());
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {
         }
     }
     if (completed) {
+        // The added runs' series take the new bar positions too.
+        reference_runs_.Show(*this);
         // There is something to report from now on.
         FindButton("Button3").SetEnabled(true);
         return;
