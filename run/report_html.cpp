@@ -100,7 +100,8 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
         }
         for (const ReferenceCell& reference : row.references) high = std::max<double>(high, reference.cycles);
     }
-    const double scale = (width - label_width - 50) / high;
+    // Room on the right for the figure after the longest bar.
+    const double scale = (width - label_width - 70) / high;
     std::string svg = "<svg class=bars viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
                       "\" role=img aria-label=\"" + Html(table.title) + "\">\n";
     int y = 4;
@@ -148,6 +149,7 @@ th,td{border:1px solid #bbb;padding:.15em .5em;text-align:right;white-space:nowr
 th:first-child,td:first-child{text-align:left}
 thead th{background:#eee}
 td.na,.na{color:#888}
+table.processor td{white-space:normal;text-align:left}
 small{color:#555}
 .swatch{display:inline-block;width:.8em;height:.8em;border:1px solid #000;margin-right:.3em;vertical-align:middle}
 ul.warnings li{color:#a00}
