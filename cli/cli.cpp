@@ -202,13 +202,15 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
         const RunRecord run = RecordOfRun(figures, ProcessorOfPage(page), "quintrel-cli", CliVersion(),
                                           environment.today ? environment.today() : RunDateNow());
         if (!options.save_run_file.empty()) {
-            SaveRunFile(options.save_run_file, run);
+            // Names the user gave: a symbolic link is followed, a device or pipe written into.
+            SaveRunFile(options.save_run_file, run, FileNaming::User);
             err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
         }
         if (!options.report_file.empty()) {
             std::vector<RunRecord> references;
             for (const CompareColumn& column : compare) references.push_back(column.run);
-            WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, run, references}));
+            WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, run, references}),
+                               FileNaming::User);
             err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
         }
         if (!compare.empty()) compare.insert(compare.begin(), CompareColumn{"this machine", false, run});

@@ -336,7 +336,9 @@ RunRecord LoadRunFile(const std::filesystem::path& path) {
     return ParseRunFile(text, name);
 }
 
-void SaveRunFile(const std::string& path, const RunRecord& run) { WriteFileReplacing(path, FormatRunFile(run)); }
+void SaveRunFile(const std::string& path, const RunRecord& run, FileNaming naming) {
+    WriteFileReplacing(path, FormatRunFile(run), naming);
+}
 
 std::string RunDateNow() {
     using namespace std::chrono;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "measure/kernels.h"
+#include "platform/atomic_file.h"
 
 namespace quintrel {
 
@@ -138,8 +139,9 @@ RunRecord ParseRunFile(std::string_view text, const std::string& name);
 RunRecord LoadRunFile(const std::filesystem::path& path);
 
 // Writes the run to `path` through the atomic file writer: an earlier file
-// of that name stays as it was when the write fails. Throws FileWriteError.
-void SaveRunFile(const std::string& path, const RunRecord& run);
+// of that name stays as it was when the write fails. `naming` says who chose
+// the name (platform/atomic_file.h). Throws FileWriteError.
+void SaveRunFile(const std::string& path, const RunRecord& run, FileNaming naming = FileNaming::Program);
 
 // The current time in UTC as the run files give it: "2026-12-12T20:15:03Z".
 std::string RunDateNow();

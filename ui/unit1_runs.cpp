@@ -39,7 +39,8 @@ void TForm1::BuildChartMenus() {
 
 void TForm1::SaveRun(const std::string& path) const {
     if (!last_run_) throw std::runtime_error("There is no run to save yet: press \"start\" first.");
-    SaveRunFile(path, *last_run_);
+    // The user chose the name: a symbolic link there is followed.
+    SaveRunFile(path, *last_run_, FileNaming::User);
 }
 
 std::vector<std::string> TForm1::AddReferenceRunFiles(const std::vector<std::string>& paths) {
