@@ -305,6 +305,11 @@ RunRecord ParseRunFile(std::string_view text, const std::string& name) {
             throw RunFileError(name, "the file ends too early: it is cut short, or not a run file");
         }
         throw RunFileError(name, "not a run file: not JSON (syntax error at byte " + std::to_string(error.byte) + ")");
+    } catch (const json::out_of_range&) {
+        // "1e400": JSON allows it, no double holds it.
+        throw RunFileError(name, "not a run file: it holds a number beyond any range (too many digits)");
+    } catch (const json::exception& error) {
+        throw RunFileError(name, std::string("not a run file: ") + error.what());
     }
     try {
         return Check(document);

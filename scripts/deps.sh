@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--test" ]]; then
     xvfb openbox xauth x11-utils xdotool
     qemu-user
     locales
+    clang libclang-rt-14-dev
+    chromium
   )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build (build-test/) and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), where any
-# finding fails the run. Tests that need a real display run under Xvfb with the
+# finding fails the run. The sanitizer stage also runs the fuzz targets for a
+# bounded time each, built with clang's libFuzzer (build-fuzz/). Tests that need a real display run under Xvfb with the
 # openbox window manager, started here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,3 +56,8 @@ echo "== normal build =="
 run_suite build-test
 echo "== sanitizer build (address, undefined) =="
 run_suite build-asan -DQUINTREL_SANITIZE=ON
+echo "== fuzz targets (clang, libFuzzer, address, undefined; 30 s each) =="
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUINTREL_FUZZ=ON -DQUINTREL_BUILD_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target quintrel_fuzzers
+ctest --test-dir build-fuzz -L fuzz --output-on-failure

@@ -113,6 +113,7 @@ TEST(RunFile, MalformedFilesAreRefusedWithTheFault) {
         {"bad date", Replace(valid, "2026-12-12T20:15:03Z", "yesterday"), "date: \"yesterday\" is not a date"},
         {"unknown source", Replace(valid, "\"calibrated\"", "\"guessed\""), "clock.cycle_source: unknown source \"guessed\""},
         {"clock out of range", Replace(valid, "\"core_mhz\": 3593.25", "\"core_mhz\": 1e300"), "clock.core_mhz: 1e+300 is out of range"},
+        {"number beyond a double", Replace(valid, "\"core_mhz\": 3593.25", "\"core_mhz\": 1e400"), "not a run file: it holds a number beyond any range"},
         {"negative clock", Replace(valid, "\"core_mhz\": 3593.25", "\"core_mhz\": -5"), "clock.core_mhz: -5 is out of range"},
         {"repeats out of range", Replace(valid, "\"runs\": 5", "\"runs\": 100000"), "runs: 100000 is out of range"},
                 {"kernels not a list", R"({"format": "quintrel-run", "version": 1, "date": "2026-01-01", "processor": {"vendor": "x"},
