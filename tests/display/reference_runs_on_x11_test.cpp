@@ -87,6 +87,19 @@ TEST(ReferenceRunsOnX11, CommandLineFilesShowBesideCurrent) {
     EXPECT_GT(CountColor(shot, AddedColor(0)), 200);
     EXPECT_GT(CountColor(shot, AddedColor(1)), 200);
     EXPECT_EQ(CountColor(shot, AddedColor(2)), 0);
+    EXPECT_LT(CountColor(shot, kRed), 1000);  // no "Current" bars before a run
+    // "start" (424, 586, 75 x 25 in the client area) runs this machine's
+    // kernels; the "Current" bars join the added runs' bars.
+    test::Shell("xdotool mousemove --window " + std::to_string(windows.front()) + " 460 598 click 1");
+    for (int attempt = 0; attempt < 240 && CountColor(shot, kRed) < 1000; ++attempt) {
+        test::Pause(500);
+        const Bounds frame = test::OuterFrame(windows.front());
+        shot = GrabScreenArea(frame.left, frame.top, frame.width, frame.height);
+    }
+    SaveJpeg(ToRgbImage(shot), (Screenshots() / "reference-runs-after-run.jpg").string());
+    EXPECT_GT(CountColor(shot, kRed), 1000);
+    EXPECT_GT(CountColor(shot, AddedColor(0)), 200);
+
     // The file that is not there is named, and the program started anyway.
     EXPECT_EQ(ReadAll(dir.Path() / "stderr.txt").find("quintrel: not-there.json: no such file\n") ==
                   std::string::npos,
