@@ -208,6 +208,8 @@ std::string SharedReportHtml(const SharedReport& report) {
         html += "<h2>Processor</h2>\n<div class=\"wrap section\"><table class=processor>\n";
         for (const PageRow& row : report.page->Rows()) {
             if (row.value.empty() && row.caption.empty()) continue;
+            // The version line's design caption: this system gives no version line.
+            if (row.value_name == "Label192" && row.value == "Label192") continue;
             std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
             html += "<tr><th>" + Html(caption) + "</th><td>" + Html(row.value) +
                     (row.unit.empty() || row.value.empty() ? "" : " " + Html(row.unit)) + "</td></tr>\n";
