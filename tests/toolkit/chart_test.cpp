@@ -145,6 +145,28 @@ TEST_F(ChartTest, RowNOfEverySeriesSharesBarPositionN) {
     EXPECT_GT(bars[7].length, 3 * bars[6].length);
 }
 
+// A point without a value keeps its bar position empty, and a series taken
+// off the chart leaves the others as they were.
+TEST_F(ChartTest, PointsWithoutValueDrawNoBarAndSeriesCanGo) {
+    Series& current = chart_->AddSeries("Series1", "Current", kRed);
+    Series& added = chart_->AddSeries("Chart1Run1", "Another machine", kSkyBlue);
+    for (int i = 1; i <= 3; ++i) current.Add(i, "ROW");
+    added.Add(2, "ROW");
+    added.Add(kNoValue, "ROW");
+    added.Add(3, "ROW");
+    EXPECT_EQ(FindBars(chart_->Grab(), {kSkyBlue}).size(), 2u);
+    EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 3u);
+
+    EXPECT_TRUE(chart_->RemoveSeries("Chart1Run1"));
+    EXPECT_FALSE(chart_->RemoveSeries("Chart1Run1"));
+    EXPECT_EQ(chart_->SeriesCount(), 1);
+    EXPECT_EQ(form_.FindComponent("Chart1Run1"), nullptr);
+    EXPECT_TRUE(FindBars(chart_->Grab(), {kSkyBlue}).empty());
+    EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 3u);
+    // The name is free again.
+    chart_->AddSeries("Chart1Run1", "Another machine", kSkyBlue);
+}
+
 TEST_F(ChartTest, PointColourOverridesTheSeriesColour) {
     Series& series = chart_->AddSeries("Series1", "Current", kRed);
     series.Add(5, "A");
