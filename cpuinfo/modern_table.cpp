@@ -273,8 +273,9 @@ constexpr ModernRow kRows[] = {
     {A, 26, 0x10, 0x1F, 0, 15, "",                          "EPYC",         "Turin Dense",      "Zen 5c",                  "3 nm"},
     {A, 26, 0x20, 0x2F, 0, 15, "",                          "Ryzen AI",     "Strix Point",      "Zen 5 + Zen 5c",          "4 nm"},
     {A, 26, 0x40, 0x4F, 0, 15, "",                          "Ryzen",        "Granite Ridge",    "Zen 5",                   "4 nm"},
-    {A, 26, 0x60, 0x67, 0, 15, "",                          "Ryzen AI",     "Krackan Point",    "Zen 5 + Zen 5c",          "4 nm"},
-    {A, 26, 0x68, 0x6F, 0, 15, "",                          "Ryzen AI",     "Gorgon Point",     "Zen 5 + Zen 5c",          "4 nm"},
+    // The Ryzen AI 400 parts on the same die are sold as Gorgon Point.
+    {A, 26, 0x60, 0x6F, 0, 15, "ryzen ai 5 4|ryzen ai 7 4|ryzen ai 9 4", "Ryzen AI", "Gorgon Point", "Zen 5 + Zen 5c", "4 nm"},
+    {A, 26, 0x60, 0x6F, 0, 15, "",                          "Ryzen AI",     "Krackan Point",    "Zen 5 + Zen 5c",          "4 nm"},
     {A, 26, 0x70, 0x77, 0, 15, "",                          "Ryzen AI Max", "Strix Halo",       "Zen 5",                   "4 nm"},
 
     // Hygon family 18h: AMD's Zen licensed.
@@ -287,7 +288,7 @@ constexpr ModernRow kRows[] = {
     {Z, 6,  0x47, 0x47, 0, 15, "",                          "CHA",          "CHA",              "CNS",                     "16 nm"},
     {Z, 7,  0x1B, 0x1B, 0, 15, "",                          "KaiXian",      "WuDaoKou",         "WuDaoKou",                "28 nm"},
     {Z, 7,  0x3B, 0x3B, 0, 15, "",                          "KaiXian",      "LuJiaZui",         "LuJiaZui",                "16 nm"},
-    {Z, 7,  0x5B, 0x5B, 0, 15, "",                          "KaiSheng",     "YongFeng",         "YongFeng",                ""},
+    {Z, 7,  0x5B, 0x5B, 0, 15, "",                          "KaiSheng",     "YongFeng",         "YongFeng",                "16 nm"},
     {Z, 7,  0x6B, 0x6B, 0, 15, "",                          "KaiXian",      "Century Avenue",   "Century Avenue",          ""},
 };
 
