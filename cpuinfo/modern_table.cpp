@@ -142,6 +142,9 @@ constexpr ModernRow kRows[] = {
     // Intel family 15 after Prescott's model 3: the legacy tables reach these
     // only through their catch-alls.
     {I, 15, 0x04, 0x04, 8, 8,  "xeon",                      "Xeon",         "Paxville",         "NetBurst",                "90 nm"},
+    // Xeons on the Prescott 2M steppings (N0, R0).
+    {I, 15, 0x04, 0x04, 3, 3,  "xeon",                      "Xeon",         "Irwindale",        "NetBurst",                "90 nm"},
+    {I, 15, 0x04, 0x04, 10, 10, "xeon",                     "Xeon",         "Irwindale",        "NetBurst",                "90 nm"},
     {I, 15, 0x04, 0x04, 0, 15, "xeon",                      "Xeon",         "Nocona",           "NetBurst",                "90 nm"},
     {I, 15, 0x04, 0x04, 0, 15, "pentium d|pentium extreme", "Pentium D",    "Smithfield",       "NetBurst",                "90 nm"},
     {I, 15, 0x04, 0x04, 3, 3,  "",                          "Pentium 4",    "Prescott 2M",      "NetBurst",                "90 nm"},
