@@ -32,15 +32,8 @@ std::string_view OriginName(ValueOrigin origin) {
 }
 
 // Whether a value of a recorded processor's page came from the machine that
-// runs rather than from the recording.
-bool OnlyThisMachineGives(const PageRow& row, const ProcessorPage& page) {
-    switch (row.origin) {
-        case ValueOrigin::Processor: return false;
-        case ValueOrigin::System: return true;
-        case ValueOrigin::Clock: return row.value == page.ClockText() || row.value == page.ClockText() + " MHz";
-    }
-    return false;
-}
+// runs rather than from the recording, as the page recorded it.
+bool OnlyThisMachineGives(const PageRow& row) { return row.origin != ValueOrigin::Processor; }
 
 // A file name as given: its bytes kept (a UTF-8 name stays readable), its
 // control characters shown as "?".
@@ -85,7 +78,7 @@ Listing MakeListing(const ProcessorPage& page, std::optional<std::string> record
     listing.recording = std::move(recording);
     for (PageRow& row : page.Rows()) {
         std::string key = row.key.empty() ? row.value_name : row.key;
-        const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row, page);
+        const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row);
         if (!listing.recording && row.origin == ValueOrigin::System) listing.version_line = row.value;
         (left_out ? listing.left_out : listing.rows).push_back({std::move(key), std::move(row)});
     }

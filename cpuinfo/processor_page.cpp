@@ -141,7 +141,9 @@ ProcessorPage::ProcessorPage() {
                              LabelState{std::string(caption), LabelColour::WindowText, label.enabled});
     }
     for (const std::string_view name : kPanels) {
-        panels_.emplace_back(std::string(name), PanelState{"", name != "Panel25"});
+        const PageRowSchema* row = FindPageRow(name);
+        panels_.emplace_back(std::string(name), PanelState{"", name != "Panel25",
+                                                           row != nullptr ? row->origin : ValueOrigin::Processor});
     }
 }
 
@@ -180,6 +182,7 @@ std::vector<PageRow> ProcessorPage::Rows() const {
             const PanelState& value = Panel(layout.value_name);
             row.value = value.caption;
             row.value_enabled = value.enabled;
+            row.origin = value.origin;
         }
         if (!layout.unit_name.empty()) {
             const LabelState& unit = Label(layout.unit_name);
@@ -188,7 +191,7 @@ std::vector<PageRow> ProcessorPage::Rows() const {
             row.unit_enabled = unit.enabled;
         }
         row.key = std::string(layout.key);
-        row.origin = layout.origin;
+        if (layout.value_name.starts_with("Label")) row.origin = layout.origin;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -374,6 +377,17 @@ void FormActivate(ProcessorPage& page, const PageSources& sources) {
     const RegistrySource& registry = sources.registry != nullptr ? *sources.registry : kNoKeys;
     if (const std::optional<std::string> line = VersionLine(sources.os_platform, registry)) {
         label("Label192").caption = *line;
+    }
+    // Where each value came from: what the clock rows show is the clock's
+    // only where it is the clock text.
+    for (auto& [name, state] : page.panels_) {
+        const PageRowSchema* row = FindPageRow(name);
+        if (row == nullptr) continue;
+        state.origin = row->origin;
+        if (row->origin == ValueOrigin::Clock && state.caption != page.clock_text_ &&
+            state.caption != page.clock_text_ + " MHz") {
+            state.origin = ValueOrigin::Processor;
+        }
     }
 }
 

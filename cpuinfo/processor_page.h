@@ -40,6 +40,10 @@ enum class LabelColour { WindowText, Green, Red };
 struct PanelState {
     std::string caption;
     bool enabled = true;
+    // Where the caption came from, as the last activation wrote it: a cache
+    // speed is the clock's where it is the clock text, the processor's where
+    // the processor decides it ("N/A", or empty).
+    ValueOrigin origin = ValueOrigin::Processor;
 
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
@@ -91,7 +95,7 @@ struct PageRow {
     std::string unit_name;
     bool unit_enabled = true;
     std::string key;  // the listing's key ("instruction_set")
-    ValueOrigin origin = ValueOrigin::Processor;
+    ValueOrigin origin = ValueOrigin::Processor;  // as the page recorded it
 };
 
 // One instruction-set mark ("MMX", "SSE3", ...).
