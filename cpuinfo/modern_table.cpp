@@ -4,7 +4,7 @@
 // that applies answers, so a narrower row stands before the wider one.
 //
 // Facts from the vendors' public documents (Intel's model list of the
-// Software Developer's Manual, volume 4, and its specification updates;
+// Software Developer's Manual, volume 4, and its product documents;
 // AMD's revision guides and processor programming references) and public
 // codename lists.
 #include "cpuinfo/identify.h"
