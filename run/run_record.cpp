@@ -23,6 +23,8 @@ RunProcessor ProcessorOfPage(const ProcessorPage& page) {
     processor.brand = Trimmed(page.Panel("Panel23").caption);
     processor.name = page.Panel("Panel11").caption;
     processor.codename = page.Panel("Panel12").caption;
+    processor.microarchitecture = page.Microarchitecture();
+    if (processor.microarchitecture == "unknown") processor.microarchitecture.clear();
     if (CurrentCpuidSource().Available()) {
         char signature[16];
         std::snprintf(signature, sizeof signature, "%07X", ExecuteCpuid(1).eax);
