@@ -17,6 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev
     xvfb openbox xauth x11-utils xdotool
+    weston xwayland
     qemu-user
     locales
   )

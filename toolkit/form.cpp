@@ -247,6 +247,11 @@ Bounds Form::GetBounds() const {
     return Bounds{left, top, outer_width_, outer_height_};
 }
 
+Bounds Form::ClientBounds() const {
+    const QRect client = window_->geometry();
+    return Bounds{client.x(), client.y(), client.width(), client.height()};
+}
+
 void Form::SetBounds(Bounds bounds) {
     SetPlacement(Placement::Designed, bounds.left, bounds.top);
     if (shown_before_) {

@@ -74,6 +74,8 @@ public:
     // Screen position of the outer frame; the designed place before the
     // window was first shown.
     Bounds GetBounds() const override;
+    // Screen position and size of the client area, inside the frame.
+    Bounds ClientBounds() const;
     void SetBounds(Bounds bounds) override;
     void SetVisible(bool visible) override;
 

@@ -7,7 +7,8 @@
 namespace quintrel {
 
 void TForm1::Image1Click() {
-    ExportChartPictures(ScreenCapture1, *this, FindPageControl("PageControl2"), FindPageControl("PageControl3"));
+    ExportChartPictures(ScreenCapture1, *this, FindTabSheet("TabSheet1"), FindPageControl("PageControl2"),
+                        FindTabSheet("TabSheet2"), FindPageControl("PageControl3"));
 }
 
 }  // namespace quintrel
