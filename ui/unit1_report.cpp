@@ -8,6 +8,9 @@ namespace quintrel {
 
 void TForm1::Button3Click() {
     MakeHtmlReport(ScreenCapture1, *this, {Form2, Form3, Form4, Form5, Form6, Form7}, FindTabSheet("TabSheet10"));
+    // The progress dialog has no close button: once photographed it goes,
+    // the chart windows stay for the user to close.
+    Form2->Hide();
 }
 
 }  // namespace quintrel
