@@ -68,14 +68,27 @@ public:
     void SetAlignment(Alignment alignment);
     Alignment GetAlignment() const { return alignment_; }
     QSize TextSize() const;
+    // Shrink the font, then shorten the text, to fit the width.
+    void SetFitWidth(bool fit);
+    // The font and text as drawn at the current width.
+    QFont DrawnFont() const;
+    QString DrawnText() const;
+    void StartClearTimer(int milliseconds, std::function<void()> clear);
+    void StopClearTimer();
+    // The whole text as the tooltip while it is drawn shortened.
+    void UpdateToolTip();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;
     Alignment alignment_ = Alignment::Left;
+    bool fit_width_ = false;
+    class QTimer* clear_timer_ = nullptr;
+    std::function<void()> clear_;
 };
 
 class PanelWidget : public QWidget {

@@ -11,6 +11,8 @@ void TForm1::Button3Click() {
     // The progress dialog has no close button: once photographed it goes,
     // the chart windows stay for the user to close.
     Form2->Hide();
+    ShowFilesWritten(std::string(kReportPageFile) + ", " + kReportPictureFiles.front() + " to " +
+                     kReportPictureFiles.back() + ", " + kProcessorPictureFile + ", " + kClearPixelFile);
 }
 
 }  // namespace quintrel
