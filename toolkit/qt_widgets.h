@@ -179,8 +179,22 @@ public:
     bool legend_visible = true;
     std::vector<std::unique_ptr<SeriesData>> series;
 
+    // What the last paint laid out: the part of the chart on view that the
+    // texts and bars keep to, the row labels and value marks drawn, and the
+    // pixel size of their font.
+    struct Layout {
+        QRect shown;
+        int labels_drawn = 0;
+        int marks_drawn = 0;
+        int row_pixel_size = 0;
+    };
+    const Layout& LastLayout() const { return layout_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Layout layout_;
 };
 
 }  // namespace quintrel::qt
