@@ -82,6 +82,10 @@ TEST_F(CaptureOnX11, TheMonitorPictureSavesEachChartPageWithItsFrameUnderItsSubP
     // page in view: the toolkit's own screen grab sees the same pixels, title
     // bar included (the last capture exactly, the saved files through JPEG).
     const Bounds frame = Form1->GetBounds();
+    // The note in the bottom row came after the captures.
+    EXPECT_EQ(Form1->FindLabel("StatusFiles").Caption(), "Saved Latencefpu.jpg, InstprsecMMX.jpg");
+    Form1->FindLabel("StatusFiles").SetCaption("");
+    Form1->FindLabel("StatusFolder").SetCaption("");
     const auto screen_with = [&](const char* page) {
         pages.SetActivePage(Form1->FindTabSheet(page));
         Form1->RepaintNow();
