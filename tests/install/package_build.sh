@@ -32,8 +32,9 @@ description=$(field Description)
 # The dependencies come from the libraries the binaries load: Qt, libjpeg
 # and the C and C++ run-times, with versions.
 depends=$(field Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
-  grep -qE "(^|, )$library( \\(>= [^)]+\\))?(,|\$| \\|)" <<<"$depends" || fail "Depends lacks $library: $depends"
+  grep -qxF -- "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
 grep -q '(>= ' <<<"$depends" || fail "Depends carries no versions, so it was not computed: $depends"
 # The package version is the one the changelog's newest entry names.
