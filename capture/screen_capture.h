@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/jpeg_encoder.h"
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 namespace quintrel {
 

@@ -89,11 +89,17 @@ int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnviron
     return kExitSuccess;
 }
 
-int SaveRecording(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
+int SaveRecording(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
     const std::string date = environment.today ? environment.today() : TodayUtc();
     const RecordedCpuid recording = RecordProcessor(CliVersion(), date);
-    WriteFileReplacing(options.save_file, FormatCpuidDump(recording));
-    out << "Saved " << recording.Answers().size() << " CPUID answers of this processor to "
+    // Saved to standard output (--save /dev/stdout), the recording is the
+    // output: the confirmation goes beside it on standard error, so that the
+    // recording can be piped into --load as it is.
+    std::ostream& confirmation = IsStandardOutput(options.save_file) ? err : out;
+    // The name is the user's: a symbolic link is followed, a device or pipe
+    // is written into.
+    WriteFileReplacing(options.save_file, FormatCpuidDump(recording), FileNaming::User);
+    confirmation << "Saved " << recording.Answers().size() << " CPUID answers of this processor to "
         << OneLine(options.save_file) << ".\n";
     return kExitSuccess;
 }
@@ -182,7 +188,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 ListProcessor(options, out, environment);
                 break;
             case CliAction::Save:
-                SaveRecording(options, out, environment);
+                SaveRecording(options, out, err, environment);
                 break;
             case CliAction::Benchmark:
                 if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {

@@ -5,8 +5,8 @@
 // series "Current" beside fixed reference figures of two processors; seven
 // throughput charts hold, in their one series "Current", millions of loop
 // iterations per second. The tables below are the one source of these rows:
-// the charts are filled from them (FillLatencyCharts, FillThroughputCharts)
-// and quintrel-cli prints them (LatencyTableResults, ThroughputRows).
+// the windows append them to the charts (ui/chart_filling.h) and quintrel-cli
+// prints them (LatencyTableResults, ThroughputRows).
 #pragma once
 
 #include <array>
@@ -18,8 +18,6 @@
 #include "measure/kernels.h"
 
 namespace quintrel {
-
-class Form;
 
 // Which instruction families the processor has, each 0 or 1; the x87 FPU has
 // no flag and always counts as present.
@@ -142,19 +140,5 @@ struct LatencyTableResult {
 };
 
 std::vector<LatencyTableResult> LatencyTableResults(const KernelResultSlots& results = KernelResult);
-
-// ---- Filling the charts ----
-
-// Appends the rows to the series of that name on `charts` (the main window),
-// each as a point with its value, its label and the series colour. Nothing is
-// cleared first: every call adds one further set. A series the window lacks
-// throws ComponentNotFound before any row is appended.
-void AppendRows(const Form& charts, std::span<const ChartRow> rows);
-
-// LatencyRows of the current KernelResult, appended to the main window.
-void FillLatencyCharts(const Form& charts);
-
-// ThroughputRows of the current KernelResult, appended to the main window.
-void FillThroughputCharts(const Form& charts, std::int64_t TscPerSecond, const FamilyFlags& flags);
 
 }  // namespace quintrel

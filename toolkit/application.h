@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 namespace quintrel {
 

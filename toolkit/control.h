@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 class QWidget;
 

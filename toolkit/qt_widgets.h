@@ -19,7 +19,7 @@
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 namespace quintrel::qt {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cpuinfo/processor_page.h"
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 namespace quintrel {
 

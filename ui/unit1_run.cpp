@@ -14,6 +14,7 @@
 #include "run/result_tables.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "ui/chart_filling.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "ui/waitcursor.h"

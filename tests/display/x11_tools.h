@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/types.h"
+#include "graphics/types.h"
 
 namespace quintrel::test {
 

@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/kernel_recorder.h"
 #include "support/program_windows.h"
+#include "ui/chart_filling.h"
 #include "ui/forms.h"
 #include "toolkit/application.h"
 #include "toolkit/chart.h"

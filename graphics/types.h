@@ -1,5 +1,6 @@
-// Plain value types of the component layer: colours, fonts, rectangles and
-// pixel images. Nothing here depends on Qt, so every subsystem may use them.
+// Plain value types of the windows and their pictures: colours, fonts,
+// rectangles and pixel images. Nothing here depends on Qt: the component layer
+// (toolkit/) draws with them, and the capture code works on them without it.
 #pragma once
 
 #include <cstdint>

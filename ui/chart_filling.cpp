@@ -1,8 +1,8 @@
-// The result rows appended to the charts of a window.
+#include "ui/chart_filling.h"
+
 #include <string>
 #include <vector>
 
-#include "run/result_tables.h"
 #include "toolkit/chart.h"
 #include "toolkit/form.h"
 
@@ -19,12 +19,6 @@ void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
     }
-}
-
-void FillLatencyCharts(const Form& charts) { AppendRows(charts, LatencyRows(KernelResult)); }
-
-void FillThroughputCharts(const Form& charts, std::int64_t TscPerSecond, const FamilyFlags& flags) {
-    AppendRows(charts, ThroughputRows(TscPerSecond, flags, KernelResult));
 }
 
 }  // namespace quintrel
