@@ -24,9 +24,12 @@ fi
 [[ $(/usr/bin/quintrel-cli --version) == "quintrel-cli $QUINTREL_VERSION" ]] ||
   fail "installed quintrel-cli --version: $(/usr/bin/quintrel-cli --version)"
 [[ $(command -v quintrel) == /usr/bin/quintrel ]] || fail "quintrel is not on the PATH as /usr/bin/quintrel"
-man -w quintrel-cli >/dev/null 2>&1 || fail "man does not find quintrel-cli"
-
 files=$(dpkg -L quintrel)
+# A machine set to leave out manual pages (dpkg path-exclude, as slim
+# container images are) has none to find.
+if grep -qx /usr/share/man/man1/quintrel-cli.1.gz <<<"$files"; then
+  [[ $(man -w quintrel-cli 2>/dev/null) == /usr/share/man/man1/quintrel-cli.1.gz ]] || fail "man does not find quintrel-cli"
+fi
 "${apt[@]}" purge quintrel
 if dpkg-query -W -f='${Status}' quintrel 2>/dev/null | grep -qv "not-installed"; then
   fail "dpkg still knows quintrel: $(dpkg-query -W -f='${Status}' quintrel)"
