@@ -13,6 +13,12 @@
 #include "toolkit/controls.h"
 #include "toolkit/text.h"
 
+// The build label names the minor number of the project's version: "Build 17"
+// for 0.17.
+#ifndef QUINTREL_BUILD_LABEL
+#define QUINTREL_BUILD_LABEL "Build 17"
+#endif
+
 namespace quintrel {
 
 TForm1* Form1 = nullptr;
@@ -249,7 +255,7 @@ void TForm1::BuildProcessorPage() {
 }
 
 void TForm1::BuildBottomRow() {
-    Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, "Build 17");
+    Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, QUINTREL_BUILD_LABEL);
     build.SetEnabled(false);
 
     // What the monitor picture and the report wrote, and where, for a while.
