@@ -1,9 +1,11 @@
-// quintrel: the desktop program. Its command line names run files to show
-// beside "Current" on the charts: quintrel [RUN-FILE...].
+// quintrel: the desktop program. Its options are --help and --version,
+// answered before any window is made; other arguments are run files to show
+// beside "Current" on the charts.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "ui/forms.h"
 #include "ui/unit1.h"
@@ -11,17 +13,9 @@
 int main(int argc, char** argv) {
     using namespace quintrel;
     std::vector<std::string> run_files;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!options_done && arg == "--") {
-            options_done = true;
-        } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "quintrel: unknown option " << arg << "\nUsage: quintrel [RUN-FILE...]\n";
-            return 2;
-        } else {
-            run_files.push_back(arg);
-        }
+    if (const std::optional<int> answered =
+            AnswerCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, &run_files)) {
+        return *answered;
     }
     std::unique_ptr<Application> application = StartDesktopProgram();
     if (application == nullptr) {

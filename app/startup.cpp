@@ -15,7 +15,7 @@ std::unique_ptr<Application> StartDesktopProgram() {
     try {
         application = std::make_unique<Application>("Quintrel");
     } catch (const DisplayUnavailable& error) {
-        std::cerr << "quintrel: " << error.what() << '\n';
+        std::cerr << "quintrel: " << error.what() << "; quintrel-cli needs none\n";
         FinalizeWaitCursorUnit();
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "capture/chart_export.h"
 
+#include <stdexcept>
+
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -18,17 +20,21 @@ constexpr ChartPicture kThroughput[] = {
     {"TabSheet14", "InstprsecSSE2fpu.jpg"},  {"TabSheet15", "Instprsec3DNOW.jpg"},
 };
 
-// Captures the window's area for each picture whose sub-page is the active one.
-void SaveForActivePage(TScreenCapture& capture, const Form& window, const PageControl& pages,
-                       std::span<const ChartPicture> pictures) {
-    const std::string& active = pages.ActivePage().Name();
+// The picture of the page's active sub-page, with the page in view; none
+// when that sub-page has no picture.
+void SaveForPage(TScreenCapture& capture, Form& window, TabSheet& page, const PageControl& sub_pages,
+                 std::span<const ChartPicture> pictures, std::vector<std::string>& written) {
+    const std::string& active = sub_pages.ActivePage().Name();
     for (const ChartPicture& picture : pictures) {
         if (active != picture.tab_sheet) continue;
+        page.OwnerPageControl().SetActivePage(page);
+        window.RepaintNow();
         // The position is read at each capture: the window may have moved.
         const Bounds frame = window.GetBounds();
         capture.CaptureArea(frame.left, frame.left + kChartPictureWidth, frame.top,
                             frame.top + kChartPictureHeight, false);
         capture.Shot2().SaveToFile(picture.file);
+        written.emplace_back(picture.file);
     }
 }
 
@@ -48,11 +54,31 @@ std::vector<std::string> ChartPictureFiles(std::string_view latency_sheet, std::
     return files;
 }
 
-void ExportChartPictures(TScreenCapture& capture, const Form& window, const PageControl& latency,
-                         const PageControl& throughput) {
+std::vector<std::string> ExportChartPictures(TScreenCapture& capture, Form& window, TabSheet& latency_page,
+                                             const PageControl& latency, TabSheet& throughput_page,
+                                             const PageControl& throughput) {
+    PageControl& pages = latency_page.OwnerPageControl();
+    if (&throughput_page.OwnerPageControl() != &pages) {
+        throw std::logic_error("the two chart pages must be pages of one page control");
+    }
+    TabSheet& users_page = pages.ActivePage();
+    const auto restore = [&] {
+        if (&pages.ActivePage() != &users_page) {
+            pages.SetActivePage(users_page);
+            window.RepaintNow();
+        }
+    };
     capture.SetJPeg(true);
-    SaveForActivePage(capture, window, latency, kLatency);
-    SaveForActivePage(capture, window, throughput, kThroughput);
+    std::vector<std::string> written;
+    try {
+        SaveForPage(capture, window, latency_page, latency, kLatency, written);
+        SaveForPage(capture, window, throughput_page, throughput, kThroughput, written);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return written;
 }
 
 }  // namespace quintrel

@@ -13,6 +13,7 @@ namespace quintrel {
 
 class Form;
 class PageControl;
+class TabSheet;
 
 // A chart sub-page (its component name) and the file its picture goes to.
 struct ChartPicture {
@@ -33,11 +34,16 @@ inline constexpr int kChartPictureHeight = 610;
 // a sub-page not in its table contributes none.
 std::vector<std::string> ChartPictureFiles(std::string_view latency_sheet, std::string_view throughput_sheet);
 
-// Captures the window's screen area twice, as the screen shows it now, and
-// saves the pictures under the names of the active sub-pages of `latency`
-// and `throughput`. Throws on the first failure; a file written before it
-// stays.
-void ExportChartPictures(TScreenCapture& capture, const Form& window, const PageControl& latency,
-                         const PageControl& throughput);
+// Saves a picture of the window's screen area for each of the two chart
+// pages, under the name of the sub-page active on it: `latency_page` (the
+// "Inst. Latency" page, holding the sub-pages `latency`) and
+// `throughput_page` ("Inst pr sec", holding `throughput`), both pages of the
+// same page control. Each page is brought into view and drawn before its
+// capture; the page the user had is in view again afterwards, also after a
+// failure. Returns the names of the files written, in order. Throws on the
+// first failure; a file written before it stays.
+std::vector<std::string> ExportChartPictures(TScreenCapture& capture, Form& window, TabSheet& latency_page,
+                                             const PageControl& latency, TabSheet& throughput_page,
+                                             const PageControl& throughput);
 
 }  // namespace quintrel

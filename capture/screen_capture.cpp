@@ -50,8 +50,13 @@ public:
         }
         if (!warned_) {
             warned_ = true;
-            std::cerr << "quintrel: the screen cannot be read on this display (" << Application::PlatformName()
-                      << "); captures show the program's own windows only\n";
+            if (OnWaylandDesktop()) {
+                std::cerr << "quintrel: the screen of a Wayland desktop cannot be read; pictures show Quintrel's "
+                             "own windows only, not other programs' windows lying over them\n";
+            } else {
+                std::cerr << "quintrel: the screen cannot be read on this display (" << Application::PlatformName()
+                          << "); pictures show Quintrel's own windows only, not other programs' windows\n";
+            }
         }
         RgbImage image = ToRgbImage(RenderProgramWindows(left, top, width, height));
         if (image.width != width || image.height != height) image = RgbImage(width, height);

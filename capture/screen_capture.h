@@ -23,9 +23,9 @@ public:
 
 // The screen of this desktop: the X11 screen through the platform when the
 // program's windows are on it, with window frames and other programs'
-// windows; elsewhere (Wayland without XWayland, the offscreen platform) the
-// program's own windows drawn where they stand, black around them, which is
-// said once on stderr.
+// windows; elsewhere (a Wayland desktop, XWayland included, and the
+// offscreen platform) the program's own windows drawn where they stand,
+// black around them, which is said once on stderr.
 std::shared_ptr<ScreenSource> DesktopScreen();
 
 // A picture that is compressed to JPEG when it is saved.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quintrel needs to build, test and run, when
 # they are missing. Needs root, or sudo.
-#   scripts/deps.sh          build and run
+#   scripts/deps.sh          build, run and package
 #   scripts/deps.sh --test   also what the test suites use
 set -euo pipefail
 
@@ -12,13 +12,16 @@ packages=(
   libjpeg62-turbo-dev
   nlohmann-json3-dev
   fonts-liberation
+  librsvg2-bin dpkg-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev
     xvfb openbox xauth x11-utils xdotool
+    weston xwayland
     qemu-user
     locales
+    desktop-file-utils appstream lintian groff man-db file
     clang libclang-rt-14-dev
     chromium
   )

@@ -39,7 +39,9 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
-unset WAYLAND_DISPLAY
+# The display tests read the X screen, which the program never does on a
+# Wayland desktop; the wayland suite starts a Weston of its own.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

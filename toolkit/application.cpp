@@ -462,7 +462,26 @@ Bounds ScreenBounds() {
     return Bounds{g.x(), g.y(), g.width(), g.height()};
 }
 
-bool ScreenGrabSupported() { return Application::PlatformName() == "xcb"; }
+bool OnWaylandDesktop() {
+    if (!Env("WAYLAND_DISPLAY").empty() || Env("XDG_SESSION_TYPE") == "wayland") {
+        return true;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        return true;
+    }
+    // A rootless XWayland server names its outputs "XWAYLAND0", "XWAYLAND1", ...
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name().startsWith(QStringLiteral("XWAYLAND"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScreenGrabSupported() { return Application::PlatformName() == "xcb" && !OnWaylandDesktop(); }
 
 PixelImage GrabScreenArea(int left, int top, int width, int height) {
     if (width <= 0 || height <= 0 || !ScreenGrabSupported()) {

@@ -327,7 +327,16 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     painter.drawLine(all.bottomLeft(), all.bottomRight());
     painter.drawLine(all.topRight(), all.bottomRight());
 
-    const QRect inner = all.adjusted(1 + kMargin, 1 + 4, -1 - kMargin, -1 - 2);
+    // Texts and bars go where the chart can be seen: a chart placed partly
+    // outside its parent (a page or window smaller than the chart) keeps
+    // its title, foot and labels whole inside the part on view.
+    QRect shown = all;
+    if (const QWidget* parent = parentWidget()) {
+        shown &= QRect(-x(), -y(), parent->width(), parent->height());
+        if (shown.width() < all.width() / 2 || shown.height() < all.height() / 2) shown = all;
+    }
+    const QRect inner = shown.adjusted(1 + kMargin, 1 + 4, -1 - kMargin, -1 - 2);
+    layout_ = Layout{shown, 0, 0, 0};
     int top = inner.top();
     int bottom = inner.bottom();
 
@@ -419,13 +428,25 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             }
         }
     }
+    // Row labels and value marks share a font that shrinks, down to 6 pixels,
+    // until a mark fits the height of a bar position: every row keeps its
+    // label however many rows the chart holds.
+    const int plot_top = top;
+    const int plot_bottom = bottom - axis_metrics.height() - 6;
+    const double row_height = positions > 0 ? static_cast<double>(plot_bottom - plot_top) / positions : 0;
+    QFont row_font = axis_font;
+    // (A mark is two pixels taller than its text.)
+    while (positions > 0 && row_font.pixelSize() > 6 && QFontMetrics(row_font).height() + 2 > row_height) {
+        row_font.setPixelSize(row_font.pixelSize() - 1);
+    }
+    const QFontMetrics row_metrics(row_font);
+    layout_.row_pixel_size = row_font.pixelSize();
     int label_width = 0;
     for (const QString& label : labels) {
-        label_width = std::max(label_width, axis_metrics.horizontalAdvance(label));
+        label_width = std::max(label_width, row_metrics.horizontalAdvance(label));
     }
 
-    const QRect plot(QPoint(inner.left() + label_width + 8, top),
-                     QPoint(plot_right, bottom - axis_metrics.height() - 6));
+    const QRect plot(QPoint(inner.left() + label_width + 8, plot_top), QPoint(plot_right, plot_bottom));
     if (plot.width() < 8 || plot.height() < 8) {
         return;
     }
@@ -443,7 +464,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             low = std::min(low, p.value);
             high = std::max(high, p.value);
             if (s->marks_visible) {
-                mark_room = std::max(mark_room, s->arrow_length + axis_metrics.horizontalAdvance(
+                mark_room = std::max(mark_room, s->arrow_length + row_metrics.horizontalAdvance(
                                                                       QString::fromStdString(FormatChartValue(p.value))) +
                                                     8);
             }
@@ -485,14 +506,15 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     const int bars_per_slot = std::max<int>(1, static_cast<int>(series.size()));
     const double bar_height = slot * kBarGroupShare / bars_per_slot;
 
-    // Category labels, thinned out when the positions are too close for text.
-    const int label_every = std::max(1, static_cast<int>(std::ceil(axis_metrics.height() / std::max(slot, 1.0))));
-    for (int i = 0; i < positions; i += label_every) {
+    // Category labels, one for every position.
+    painter.setFont(row_font);
+    for (int i = 0; i < positions; ++i) {
         const int centre = static_cast<int>(std::lround(plot.bottom() - (i + 0.5) * slot));
         painter.setPen(Qt::black);
-        painter.drawText(QRect(inner.left(), centre - axis_metrics.height() / 2, label_width + 4,
-                               axis_metrics.height()),
+        painter.drawText(QRect(inner.left(), centre - row_metrics.height() / 2, label_width + 4,
+                               row_metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, labels[static_cast<std::size_t>(i)]);
+        ++layout_.labels_drawn;
         painter.drawLine(plot.left() - 3, centre, plot.left(), centre);
     }
 
@@ -523,21 +545,28 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             }
         }
     }
-    // Marks last, so that no bar covers them.
+    // Marks last, so that no bar covers them; a mark that would overlap one
+    // already drawn is left out.
+    std::vector<QRect> drawn_marks;
     for (const Mark& mark : marks) {
         const int centre = mark.bar.center().y();
         const int start = mark.bar.right();
+        const int w = row_metrics.horizontalAdvance(mark.text) + 6;
+        const int h = row_metrics.height() + 2;
+        const QRect box(start + mark.arrow, centre - h / 2, w, h);
+        if (std::any_of(drawn_marks.begin(), drawn_marks.end(), [&](const QRect& r) { return r.intersects(box); })) {
+            continue;
+        }
+        drawn_marks.push_back(box);
         painter.setPen(Qt::black);
         if (mark.arrow > 0) {
             painter.drawLine(start, centre, start + mark.arrow, centre);
         }
-        const int w = axis_metrics.horizontalAdvance(mark.text) + 6;
-        const int h = axis_metrics.height() + 2;
-        const QRect box(start + mark.arrow, centre - h / 2, w, h);
         painter.fillRect(box, kMarkBack);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.drawText(box, Qt::AlignCenter, mark.text);
     }
+    layout_.marks_drawn = static_cast<int>(drawn_marks.size());
 }
 
 void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "toolkit/application.h"
@@ -36,9 +37,23 @@ Label::Label(Container& parent, std::string name, Bounds bounds, std::string cap
 }
 
 void Label::SetCaption(std::string caption) {
+    label_->StopClearTimer();
     caption_ = std::move(caption);
     label_->SetText(qt::ToQString(caption_));
     FitToText();
+}
+
+void Label::SetMaxWidth(int pixels) {
+    max_width_ = std::max(0, pixels);
+    label_->SetFitWidth(max_width_ > 0);
+    FitToText();
+}
+
+int Label::DrawnPixelSize() const { return label_->DrawnFont().pixelSize(); }
+
+void Label::ShowCaptionFor(std::string caption, int milliseconds) {
+    SetCaption(std::move(caption));
+    label_->StartClearTimer(milliseconds, [this] { SetCaption(std::string()); });
 }
 
 std::u16string Label::DisplayedText() const { return Utf16Of(label_->Text()); }
@@ -56,8 +71,14 @@ void Label::FontChanged() { FitToText(); }
 
 void Label::FitToText() {
     if (auto_size_) {
-        label_->resize(label_->TextSize());
+        QSize size = label_->TextSize();
+        if (max_width_ > 0) size.setWidth(std::min(size.width(), max_width_));
+        label_->resize(size);
+    } else if (max_width_ > 0 && label_->width() > max_width_) {
+        label_->resize(max_width_, label_->height());
     }
+    label_->UpdateToolTip();
+    label_->update();
 }
 
 // ---- Panel ----

@@ -36,6 +36,17 @@ public:
     void SetAutoSize(bool auto_size);
     Alignment GetAlignment() const;
     void SetAlignment(Alignment alignment);
+    // A width the label never exceeds (0: none). Auto-size stops there, and a
+    // caption wider than the label is drawn in a smaller font, down to
+    // 6 pixels, then shortened in the middle with "..." and shown whole as
+    // the label's tooltip: the text is never cut off at an edge.
+    void SetMaxWidth(int pixels);
+    int MaxWidth() const { return max_width_; }
+    // The font size in pixels the caption is drawn in, after any shrinking.
+    int DrawnPixelSize() const;
+    // Shows the caption for the time, then the empty caption; a later call
+    // (or SetCaption) starts anew.
+    void ShowCaptionFor(std::string caption, int milliseconds);
 
 private:
     void FontChanged() override;
@@ -43,6 +54,7 @@ private:
     qt::LabelWidget* label_;
     std::string caption_;
     bool auto_size_ = true;
+    int max_width_ = 0;
 };
 
 enum class Bevel { None, Lowered, Raised };

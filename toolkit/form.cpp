@@ -253,6 +253,11 @@ Bounds Form::GetBounds() const {
     return Bounds{left, top, outer_width_, outer_height_};
 }
 
+Bounds Form::ClientBounds() const {
+    const QRect client = window_->geometry();
+    return Bounds{client.x(), client.y(), client.width(), client.height()};
+}
+
 void Form::SetBounds(Bounds bounds) {
     SetPlacement(Placement::Designed, bounds.left, bounds.top);
     if (shown_before_) {
@@ -297,12 +302,27 @@ void Form::OnWindowActivated() {
 }
 
 bool Form::OnCloseRequest(bool from_window_system) {
-    if (from_window_system && frame_buttons_ == FrameButtons::None) {
+    if (from_window_system && !closable_) {
         return false;
     }
     if (is_main_) {
         Application::Quit(0);
+        return true;
     }
+    if (from_window_system) {
+        // The frame's close button or the window manager's close key: the
+        // window hides as Hide does, handing the activation back.
+        Hide();
+        return false;
+    }
+    return true;
+}
+
+bool Form::OnEscape() {
+    if (is_main_ || !closable_) {
+        return false;
+    }
+    Hide();
     return true;
 }
 

@@ -19,8 +19,8 @@ class Series;
 class TabSheet;
 
 // Which buttons the window frame offers: system menu with minimise, maximise
-// and close, or nothing at all (a bare title bar; close requests from the
-// window system are then ignored).
+// and close, or nothing at all (a bare title bar; some window managers still
+// draw a close button and offer their close key, see Form::SetClosable).
 enum class FrameButtons { Standard, None };
 
 // Where the window appears when it is first shown.
@@ -50,6 +50,12 @@ public:
 
     void SetFrameButtons(FrameButtons buttons);
     FrameButtons GetFrameButtons() const { return frame_buttons_; }
+    // Whether the user may close the window: through the frame's close
+    // button or the window manager's close key, and, for a secondary window,
+    // Esc. A closed secondary window hides; closing the main window ends the
+    // message loop. True unless set otherwise.
+    void SetClosable(bool closable) { closable_ = closable; }
+    bool Closable() const { return closable_; }
 
     // Placement when first shown; left and top are the outer frame's corner
     // on the screen for Placement::Designed.
@@ -74,6 +80,8 @@ public:
     // Screen position of the outer frame; the designed place before the
     // window was first shown.
     Bounds GetBounds() const override;
+    // Screen position and size of the client area, inside the frame.
+    Bounds ClientBounds() const;
     void SetBounds(Bounds bounds) override;
     void SetVisible(bool visible) override;
 
@@ -130,6 +138,9 @@ private:
     void WaitForActivationHandBack();
     void OnWindowActivated();
     bool OnCloseRequest(bool from_window_system);
+    // Esc: a closable secondary window hides, as its close button makes it
+    // do; true when the key was used.
+    bool OnEscape();
     template <typename T>
     T& FindTyped(std::string_view name, ComponentKind kind) const;
 
@@ -138,6 +149,7 @@ private:
     int outer_width_ = 0;
     int outer_height_ = 0;
     FrameButtons frame_buttons_ = FrameButtons::Standard;
+    bool closable_ = true;
     Placement placement_ = Placement::ScreenCenter;
     int designed_left_ = 0;
     int designed_top_ = 0;

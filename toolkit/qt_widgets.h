@@ -56,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(class QDragEnterEvent* event) override;
     void dropEvent(class QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Form* owner_;
@@ -69,14 +70,27 @@ public:
     void SetAlignment(Alignment alignment);
     Alignment GetAlignment() const { return alignment_; }
     QSize TextSize() const;
+    // Shrink the font, then shorten the text, to fit the width.
+    void SetFitWidth(bool fit);
+    // The font and text as drawn at the current width.
+    QFont DrawnFont() const;
+    QString DrawnText() const;
+    void StartClearTimer(int milliseconds, std::function<void()> clear);
+    void StopClearTimer();
+    // The whole text as the tooltip while it is drawn shortened.
+    void UpdateToolTip();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;
     Alignment alignment_ = Alignment::Left;
+    bool fit_width_ = false;
+    class QTimer* clear_timer_ = nullptr;
+    std::function<void()> clear_;
 };
 
 class PanelWidget : public QWidget {
@@ -168,9 +182,23 @@ public:
     std::vector<std::unique_ptr<SeriesData>> series;
     std::vector<ChartMenuItem> menu;
 
+    // What the last paint laid out: the part of the chart on view that the
+    // texts and bars keep to, the row labels and value marks drawn, and the
+    // pixel size of their font.
+    struct Layout {
+        QRect shown;
+        int labels_drawn = 0;
+        int marks_drawn = 0;
+        int row_pixel_size = 0;
+    };
+    const Layout& LastLayout() const { return layout_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(class QContextMenuEvent* event) override;
+
+private:
+    Layout layout_;
 };
 
 }  // namespace quintrel::qt

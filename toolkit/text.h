@@ -12,4 +12,8 @@ namespace quintrel {
 // value, as Windows itself converts them.
 std::string Utf8FromWin1252(std::string_view text);
 
+// UTF-8 (a file name, say) to Windows-1252 for display; characters the code
+// page lacks, and malformed bytes, become "?".
+std::string Win1252FromUtf8(std::string_view text);
+
 }  // namespace quintrel

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <cmath>
 #include <stdexcept>
@@ -174,12 +176,21 @@ void FormWidget::closeEvent(QCloseEvent* event) {
     }
 }
 
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && owner_->OnEscape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // ---- LabelWidget ----
 
 LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent) {}
 
 void LabelWidget::SetText(const QString& text) {
     text_ = text;
+    UpdateToolTip();
     update();
 }
 
@@ -193,14 +204,84 @@ QSize LabelWidget::TextSize() const {
     return QSize(metrics.horizontalAdvance(text_), metrics.height());
 }
 
+void LabelWidget::SetFitWidth(bool fit) {
+    fit_width_ = fit;
+    UpdateToolTip();
+    update();
+}
+
+QFont LabelWidget::DrawnFont() const {
+    QFont drawn = font();
+    if (!fit_width_ || drawn.pixelSize() <= 0) {
+        return drawn;
+    }
+    constexpr int kSmallestPixels = 6;
+    while (drawn.pixelSize() > kSmallestPixels && QFontMetrics(drawn).horizontalAdvance(text_) > width()) {
+        drawn.setPixelSize(drawn.pixelSize() - 1);
+    }
+    return drawn;
+}
+
+QString LabelWidget::DrawnText() const {
+    if (!fit_width_) {
+        return text_;
+    }
+    const QFontMetrics metrics(DrawnFont());
+    if (metrics.horizontalAdvance(text_) <= width()) {
+        return text_;
+    }
+    return metrics.elidedText(text_, Qt::ElideMiddle, width());
+}
+
+void LabelWidget::UpdateToolTip() {
+    const bool shortened = fit_width_ && DrawnText() != text_;
+    setToolTip(shortened ? text_ : QString());
+}
+
+void LabelWidget::StartClearTimer(int milliseconds, std::function<void()> clear) {
+    if (clear_timer_ == nullptr) {
+        clear_timer_ = new QTimer(this);
+        clear_timer_->setSingleShot(true);
+        QObject::connect(clear_timer_, &QTimer::timeout, this, [this] {
+            if (clear_) {
+                const std::function<void()> clear_now = std::move(clear_);
+                clear_ = nullptr;
+                clear_now();
+            }
+        });
+    }
+    clear_ = std::move(clear);
+    clear_timer_->start(std::max(0, milliseconds));
+}
+
+void LabelWidget::StopClearTimer() {
+    if (clear_timer_ != nullptr) {
+        clear_timer_->stop();
+    }
+    clear_ = nullptr;
+}
+
+void LabelWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateToolTip();
+}
+
 void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(font());
+    const QFont drawn = DrawnFont();
+    painter.setFont(drawn);
+    // A smaller font keeps the height: centre it on the designed line.
+    QRect area = rect();
+    if (drawn.pixelSize() != font().pixelSize()) {
+        const int shift = (QFontMetrics(font()).ascent() - QFontMetrics(drawn).ascent()) / 2;
+        area.translate(0, std::max(0, shift));
+    }
+    const QString text = DrawnText();
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-        painter.drawText(rect(), TextFlags(alignment_), text_);
+        painter.drawText(area, TextFlags(alignment_), text);
     } else {
-        DrawGreyedText(painter, rect(), TextFlags(alignment_), text_);
+        DrawGreyedText(painter, area, TextFlags(alignment_), text);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/unit1.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "ui/chart_design.h"
@@ -9,6 +11,13 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "toolkit/text.h"
+
+// The build label names the minor number of the project's version: "Build 17"
+// for 0.17.
+#ifndef QUINTREL_BUILD_LABEL
+#define QUINTREL_BUILD_LABEL "Build 17"
+#endif
 
 namespace quintrel {
 
@@ -243,12 +252,17 @@ void TForm1::BuildProcessorPage() {
 
     // Operating system line.
     Panel& system = AddSunkenGroup(page, "Panel40", Bounds{8, 456, 281, 25});
-    AddText(system, "Label192", kVersionLineLeft, 2, "Label192");
+    // A long system name is drawn smaller rather than cut off by the group.
+    AddText(system, "Label192", kVersionLineLeft, 2, "Label192").SetMaxWidth(281 - 4);
 }
 
 void TForm1::BuildBottomRow() {
-    Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, "Build 17");
+    Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, QUINTREL_BUILD_LABEL);
     build.SetEnabled(false);
+
+    // What the monitor picture and the report wrote, and where, for a while.
+    AddLabel("StatusFiles", Bounds{52, 586, 0, 13}, "").SetMaxWidth(232);
+    AddLabel("StatusFolder", Bounds{52, 600, 0, 13}, "").SetMaxWidth(232);
 
     Image& picture = AddImage("Image1", Bounds{288, 584, 33, 33});
     picture.SetPicture(MonitorPicture());
@@ -265,6 +279,14 @@ void TForm1::BuildBottomRow() {
     exit.SetOnClick([this] { Button2Click(); });
 
     SetTabOrder({&start, &exit, &report});
+}
+
+void TForm1::ShowFilesWritten(const std::string& files) {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    FindLabel("StatusFiles").ShowCaptionFor("Saved " + files, kStatusMilliseconds);
+    FindLabel("StatusFolder")
+        .ShowCaptionFor(error ? std::string() : "in " + Win1252FromUtf8(folder), kStatusMilliseconds);
 }
 
 void TForm1::Button2Click() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "capture/screen_capture.h"
@@ -34,6 +35,10 @@ public:
     void Button3Click();
     // The monitor picture.
     void Image1Click();
+    // Says in the bottom row, for kStatusMilliseconds, which files were
+    // written ("Saved " + files) and in which folder (the working directory).
+    void ShowFilesWritten(const std::string& files);
+    static constexpr int kStatusMilliseconds = 8000;
 
     // Photographs the screen for the chart pictures and the report.
     TScreenCapture ScreenCapture1;

@@ -7,7 +7,12 @@
 namespace quintrel {
 
 void TForm1::Image1Click() {
-    ExportChartPictures(ScreenCapture1, *this, FindPageControl("PageControl2"), FindPageControl("PageControl3"));
+    const std::vector<std::string> files =
+        ExportChartPictures(ScreenCapture1, *this, FindTabSheet("TabSheet1"), FindPageControl("PageControl2"),
+                            FindTabSheet("TabSheet2"), FindPageControl("PageControl3"));
+    std::string list;
+    for (const std::string& file : files) list += (list.empty() ? "" : ", ") + file;
+    if (!list.empty()) ShowFilesWritten(list);
 }
 
 }  // namespace quintrel

@@ -10,6 +10,8 @@ TForm2::TForm2() : Form("Form2") {
     SetCaption("Calculating");
     SetOuterSize(301, 91);
     SetFrameButtons(FrameButtons::None);
+    // The run shows its progress here until it ends; the user cannot close it.
+    SetClosable(false);
     SetPlacement(Placement::ScreenCenter);
 
     AddLabel("Label1", Bounds{40, 0, 207, 16}, "Please wait, while calculating.")

@@ -39,27 +39,32 @@ TEST(ChartPictureNames, EveryPairOfActiveSubPagesNamesItsTwoFiles) {
 // The export on the real main window, with a screen that records its reads.
 class ChartExport : public testing::Test {
 protected:
-    void SetUp() override { window_.SetBounds(Bounds{37, 21, 604, 647}); }
-
-    void Export() {
-        ExportChartPictures(capture_, window_, window_.FindPageControl("PageControl2"),
-                            window_.FindPageControl("PageControl3"));
+    void SetUp() override {
+        window_.SetBounds(Bounds{37, 21, 604, 647});
+        screen_->on_read = [this] { pages_in_view_.push_back(MainPage()); };
     }
+
+    std::vector<std::string> Export() {
+        return ExportChartPictures(capture_, window_, window_.FindTabSheet("TabSheet1"),
+                                   window_.FindPageControl("PageControl2"), window_.FindTabSheet("TabSheet2"),
+                                   window_.FindPageControl("PageControl3"));
+    }
+    std::string MainPage() const { return window_.FindPageControl("PageControl1").ActivePage().Name(); }
 
     test::WorkingDirectory dir_{"chart_export"};
     TForm1 window_;
     std::shared_ptr<FakeScreen> screen_ = std::make_shared<FakeScreen>();
     TScreenCapture capture_{screen_};
+    // The main window's page in view at each read of the screen.
+    std::vector<std::string> pages_in_view_;
 };
 
 TEST_F(ChartExport, TwoCapturesFromTheWindowCornerNamedAfterTheActiveSubPages) {
-    // "Inst. Latency" on "FPU", "Inst pr sec" left on its first sub-page; the
-    // page on view does not matter.
+    // "Inst. Latency" on "FPU", "Inst pr sec" left on its first sub-page.
     window_.FindPageControl("PageControl2").SetActivePage(window_.FindTabSheet("TabSheet5"));
-    window_.FindPageControl("PageControl1").SetActivePage(window_.FindTabSheet("TabSheet10"));
     const Bounds frame = window_.GetBounds();
     capture_.SetJPeg(false);
-    Export();
+    EXPECT_EQ(Export(), (std::vector<std::string>{"Latencefpu.jpg", "InstprsecMMX.jpg"}));
 
     EXPECT_TRUE(capture_.JPeg());
     const FakeScreen::Read expected{frame.left, frame.top, 600, 610};
@@ -67,6 +72,19 @@ TEST_F(ChartExport, TwoCapturesFromTheWindowCornerNamedAfterTheActiveSubPages) {
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"InstprsecMMX.jpg", "Latencefpu.jpg"}));
     test::ExpectProgramJpeg(test::ReadBytes("Latencefpu.jpg"), 600, 610);
     test::ExpectProgramJpeg(test::ReadBytes("InstprsecMMX.jpg"), 600, 610);
+}
+
+TEST_F(ChartExport, EachPictureIsTakenWithItsPageInViewAndTheUsersPageComesBack) {
+    // Whichever page the user has in view, the latency picture shows
+    // "Inst. Latency" and the throughput picture "Inst pr sec".
+    for (const char* users_page : {"TabSheet1", "TabSheet2", "TabSheet10"}) {
+        SCOPED_TRACE(users_page);
+        window_.FindPageControl("PageControl1").SetActivePage(window_.FindTabSheet(users_page));
+        pages_in_view_.clear();
+        Export();
+        EXPECT_EQ(pages_in_view_, (std::vector<std::string>{"TabSheet1", "TabSheet2"}));
+        EXPECT_EQ(MainPage(), users_page);
+    }
 }
 
 TEST_F(ChartExport, ALaterClickReplacesThePairOfItsSubPages) {
@@ -84,7 +102,9 @@ TEST_F(ChartExport, ALaterClickReplacesThePairOfItsSubPages) {
 TEST_F(ChartExport, AFailedWriteStopsWithTheEarlierFilesIntact) {
     // "Inst pr sec" on its first sub-page, whose name is taken by a directory.
     std::filesystem::create_directory("InstprsecMMX.jpg");
+    window_.FindPageControl("PageControl1").SetActivePage(window_.FindTabSheet("TabSheet10"));
     EXPECT_THROW(Export(), FileWriteError);
+    EXPECT_EQ(MainPage(), "TabSheet10") << "the user's page is back after a failure";
     test::ExpectProgramJpeg(test::ReadBytes("LatenceMMX.jpg"), 600, 610);
     EXPECT_TRUE(std::filesystem::is_directory("InstprsecMMX.jpg"));
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "capture/screen_capture.h"
@@ -22,6 +23,7 @@ public:
     Bounds Screen() override { return screen_; }
     RgbImage Copy(int left, int top, int width, int height) override {
         reads.push_back({left, top, width, height});
+        if (on_read) on_read();
         RgbImage image(width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -41,6 +43,8 @@ public:
     }
 
     std::vector<Read> reads;
+    // Called at each read, to note what the program shows then.
+    std::function<void()> on_read;
 
 private:
     Bounds screen_;

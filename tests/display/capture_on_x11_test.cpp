@@ -45,9 +45,29 @@ protected:
     std::optional<test::ProgramWindows> windows_;
 };
 
-TEST_F(CaptureOnX11, TheMonitorPictureSavesTheWindowWithItsFrameUnderTheActiveSubPageNames) {
+// The share of the picture's pixels within the tolerance of the image's.
+double ShareClose(const RgbImage& picture, const PixelImage& image, int tolerance) {
+    int close = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t a = RgbAt(picture, x, y);
+            const Color b = image.At(x, y);
+            close += std::abs(static_cast<int>(a >> 16) - b.red) <= tolerance &&
+                             std::abs(static_cast<int>(a >> 8 & 0xFF) - b.green) <= tolerance &&
+                             std::abs(static_cast<int>(a & 0xFF) - b.blue) <= tolerance
+                         ? 1
+                         : 0;
+        }
+    }
+    return static_cast<double>(close) / std::max(1, picture.width * picture.height);
+}
+
+TEST_F(CaptureOnX11, TheMonitorPictureSavesEachChartPageWithItsFrameUnderItsSubPageName) {
     Form1->Show();
+    PageControl& pages = Form1->FindPageControl("PageControl1");
     Form1->FindPageControl("PageControl2").SetActivePage(Form1->FindTabSheet("TabSheet5"));
+    // The user looks at the processor page.
+    pages.SetActivePage(Form1->FindTabSheet("TabSheet10"));
     Form1->RepaintNow();
     Form1->FindImage("Image1").Click();
     ASSERT_TRUE(errors_.empty()) << errors_.front();
@@ -56,17 +76,29 @@ TEST_F(CaptureOnX11, TheMonitorPictureSavesTheWindowWithItsFrameUnderTheActiveSu
         SCOPED_TRACE(file);
         test::ExpectProgramJpeg(test::ReadBytes(file), 600, 610);
     }
-    // The picture is what the screen shows from the frame's corner: the
-    // toolkit's own screen grab sees the same pixels, title bar included.
+    EXPECT_EQ(pages.ActivePage().Name(), "TabSheet10") << "the user's page is back";
+
+    // Each picture is what the screen shows from the frame's corner with its
+    // page in view: the toolkit's own screen grab sees the same pixels, title
+    // bar included (the last capture exactly, the saved files through JPEG).
     const Bounds frame = Form1->GetBounds();
-    const RgbImage& shot = Form1->ScreenCapture1.Shot2().Pixels();
-    const PixelImage screen = GrabScreenArea(frame.left, frame.top, 600, 610);
-    ASSERT_EQ(screen.Width(), 600);
-    int differing = 0;
-    for (int y = 0; y < 610; ++y) {
-        for (int x = 0; x < 600; ++x) differing += RgbAt(shot, x, y) != RgbOf(screen.At(x, y)) ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0);
+    // The note in the bottom row came after the captures.
+    EXPECT_EQ(Form1->FindLabel("StatusFiles").Caption(), "Saved Latencefpu.jpg, InstprsecMMX.jpg");
+    Form1->FindLabel("StatusFiles").SetCaption("");
+    Form1->FindLabel("StatusFolder").SetCaption("");
+    const auto screen_with = [&](const char* page) {
+        pages.SetActivePage(Form1->FindTabSheet(page));
+        Form1->RepaintNow();
+        return GrabScreenArea(frame.left, frame.top, 600, 610);
+    };
+    const PixelImage throughput_screen = screen_with("TabSheet2");
+    ASSERT_EQ(throughput_screen.Width(), 600);
+    EXPECT_EQ(ShareClose(Form1->ScreenCapture1.Shot2().Pixels(), throughput_screen, 0), 1.0);
+    EXPECT_GT(ShareClose(test::DecodeJpegFile("InstprsecMMX.jpg"), throughput_screen, 40), 0.98);
+    const PixelImage latency_screen = screen_with("TabSheet1");
+    EXPECT_GT(ShareClose(test::DecodeJpegFile("Latencefpu.jpg"), latency_screen, 40), 0.98);
+    // The two pages differ enough that the comparison tells them apart.
+    EXPECT_LT(ShareClose(test::DecodeJpegFile("Latencefpu.jpg"), throughput_screen, 40), 0.97);
     const Bounds client = test::ClientArea(Form1->NativeWindowId());
     EXPECT_GT(client.top, frame.top) << "the frame's title bar is in the picture";
 }
@@ -82,6 +114,12 @@ TEST_F(CaptureOnX11, TheReportPhotographsEachWindowOnTopOfTheOthers) {
         test::ExpectProgramJpeg(test::ReadBytes(file), 574, 280);
     }
     EXPECT_EQ(test::ReadBytes("report.htm"), ReportPageText());
+    // The progress dialog, which cannot be closed, goes once photographed;
+    // the chart windows stay for the user to close.
+    EXPECT_FALSE(Form2->IsShowing());
+    for (const Form* chart_window : std::initializer_list<const Form*>{Form3, Form4, Form5, Form6, Form7}) {
+        EXPECT_TRUE(chart_window->IsShowing());
+    }
 
     // The last picture holds the last window as it draws itself.
     const RgbImage& shot = Form1->ScreenCapture1.Shot2().Pixels();

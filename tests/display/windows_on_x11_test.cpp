@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ TEST_F(WindowsOnX11, ProgressDialogAsksForATitleBarWithoutButtonsAndCannotBeClos
     // and offer their close key: both leave the dialog on the screen.
     ASSERT_TRUE(Application::WaitUntil([] { return Form2->IsActive(); }, 3000));
     test::Shell("xdotool key alt+F4");
+    test::Shell("xdotool key Escape");
     Pause(300);
     EXPECT_TRUE(Form2->IsShowing());
     const Bounds frame = OuterFrame(dialog);
@@ -115,6 +117,50 @@ TEST_F(WindowsOnX11, ProgressDialogAsksForATitleBarWithoutButtonsAndCannotBeClos
     EXPECT_TRUE(Form2->IsShowing());
     Form2->Hide();
     EXPECT_FALSE(Form2->IsShowing());
+}
+
+// Handles every event, the user's input included, until the condition holds
+// or the time is up.
+bool WithInput(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < kWindowTimeoutMs; waited += 20) {
+        if (condition()) return true;
+        Application::ProcessEventsFor(20);
+    }
+    return condition();
+}
+
+TEST_F(WindowsOnX11, ChartWindowsCloseByTheirCloseButtonAltF4AndEsc) {
+    Form1->Show();
+    // Each way of closing, on each of the five chart windows.
+    const auto close_button = [](Form& window) {
+        const unsigned long id = window.NativeWindowId();
+        const Bounds frame = OuterFrame(id);
+        const Bounds client = test::ClientArea(id);
+        // openbox puts the close button at the right end of the title bar.
+        test::Shell("xdotool mousemove " + std::to_string(frame.left + frame.width - 12) + " " +
+                    std::to_string(frame.top + (client.top - frame.top) / 2) + " click 1");
+    };
+    const auto alt_f4 = [](Form&) { test::Shell("xdotool key alt+F4"); };
+    const auto escape = [](Form&) { test::Shell("xdotool key Escape"); };
+    const struct {
+        const char* how;
+        std::function<void(Form&)> close;
+    } ways[] = {{"close button", close_button}, {"Alt+F4", alt_f4}, {"Esc", escape}};
+    for (Form* window : std::initializer_list<Form*>{Form3, Form4, Form5, Form6, Form7}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(window->Caption() + ": " + way.how);
+            window->Show();
+            ASSERT_TRUE(Application::WaitUntil([window] { return window->IsActive(); }, kWindowTimeoutMs));
+            way.close(*window);
+            EXPECT_TRUE(WithInput([window] { return !window->IsShowing(); }));
+            // The activation goes back to a window of the program.
+            EXPECT_TRUE(WithInput([] { return Form1->IsActive(); }));
+        }
+    }
+    // Esc on the main window leaves it.
+    test::Shell("xdotool key Escape");
+    Pause(300);
+    EXPECT_TRUE(Form1->IsShowing());
 }
 
 TEST_F(WindowsOnX11, ActivationRunsAtFirstShowAndWhenASecondaryWindowHandsItBack) {

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <QRect>
 #include <memory>
 #include <vector>
 
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 
 namespace quintrel {
 namespace {
@@ -193,6 +196,66 @@ TEST_F(ChartTest, ManyRowsStillDrawEveryBar) {
         series.Add(10 + i, "ROW");
     }
     EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 20u);
+}
+
+TEST_F(ChartTest, EveryRowKeepsItsLabelAndMarksThatWouldCollideAreLeftOut) {
+    // One set of rows per run appended: the SSE chart holds 8 rows a run.
+    struct Case {
+        int rows;
+        bool every_mark;  // room for a mark on every row
+    };
+    const Case cases[] = {{8, true}, {16, true}, {32, true}, {64, false}, {160, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        Form form("ChartForm");
+        Chart& chart = form.AddChart("Chart3", Bounds{0, 0, 561, 529});
+        chart.SetFoot(ChartText{{"latency, lower is better"}, Alignment::Right, Chart::DefaultFootFont()});
+        Series& current = chart.AddSeries("Series7", "Current", kRed);
+        current.SetMarksVisible(true);
+        Series& reference = chart.AddSeries("Series8", "P4 (512 Kb cache)", kSkyBlue);
+        // Equal values put the marks one above the other.
+        for (int i = 0; i < c.rows; ++i) {
+            current.Add(4, "MULPS");
+            reference.Add(6, "");
+        }
+        chart.Grab();
+        const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
+        EXPECT_EQ(layout.labels_drawn, c.rows);
+        EXPECT_GE(layout.row_pixel_size, 6);
+        EXPECT_LE(layout.row_pixel_size, 11);
+        if (c.every_mark) {
+            EXPECT_EQ(layout.marks_drawn, c.rows);
+        } else {
+            EXPECT_LT(layout.marks_drawn, c.rows);
+            EXPECT_GT(layout.marks_drawn, c.rows / 4);
+        }
+    }
+}
+
+TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
+    // As on the main window's pages: the chart reaches 4 pixels past the
+    // bottom of its page and 8 past its left edge.
+    Form form("ChartForm");
+    Panel& page = form.AddPanel("Page", Bounds{0, 0, 553, 525});
+    Chart& chart = page.AddChart("Chart14", Bounds{-8, 4, 561, 529});
+    chart.SetTitle(ChartText{{"3DNOW-Single-precision fpu"}, Alignment::Left, Font{"Arial", 10, false, false, kBlue}});
+    chart.SetFoot(ChartText{{"Millions calculations pr second"}, Alignment::Right, Chart::DefaultFootFont()});
+    const PixelImage drawn = page.Grab();
+    const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
+    EXPECT_EQ(layout.shown, QRect(8, 0, 553, 521));
+    // The foot's red text lies whole inside the page, above its bottom row,
+    // and the blue title starts inside it.
+    int foot_bottom = -1;
+    int title_left = drawn.Width();
+    for (int y = 0; y < drawn.Height(); ++y) {
+        for (int x = 0; x < drawn.Width(); ++x) {
+            if (Near(drawn.At(x, y), kRed, 60)) foot_bottom = std::max(foot_bottom, y);
+            if (Near(drawn.At(x, y), kBlue, 60)) title_left = std::min(title_left, x);
+        }
+    }
+    EXPECT_GT(foot_bottom, 480);
+    EXPECT_LT(foot_bottom, drawn.Height() - 1);
+    EXPECT_GE(title_left, 4);
 }
 
 TEST_F(ChartTest, PointsReadBackInTheOrderAdded) {

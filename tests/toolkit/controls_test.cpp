@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/qt_widgets.h"
 #include "toolkit/text.h"
 
 namespace quintrel {
@@ -71,6 +73,37 @@ TEST(Label, AutoSizeFollowsTheCaption) {
     label.SetBounds(Bounds{48, 2, 30, 13});
     label.SetCaption("a much longer caption than thirty pixels");
     EXPECT_EQ(label.Width(), 30);
+}
+
+TEST(Label, AWidthLimitShrinksTheFontThenShortensTheMiddleNeverCuttingTheText) {
+    Form form("Form1");
+    Label& label = form.AddLabel("Label192", Bounds{48, 2, 0, 13}, "");
+    label.SetMaxWidth(277);
+    const int designed = label.DrawnPixelSize();
+    struct Case {
+        std::string caption;
+        bool smaller;    // drawn in a smaller font
+        bool shortened;  // shortened with "...", whole in the tooltip
+    };
+    const Case cases[] = {
+        {"Debian GNU/Linux 12 (bookworm) Build 6.1.0", false, false},
+        {"Debian GNU/Linux 12 (bookworm) Build 6.18.44-fc-v1607-generic-extra", true, false},
+        {std::string(300, 'W'), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        label.SetCaption(c.caption);
+        EXPECT_LE(label.Width(), 277);
+        EXPECT_EQ(label.Caption(), c.caption);
+        EXPECT_EQ(label.DrawnPixelSize() < designed, c.smaller);
+        const QString tip = label.Widget()->toolTip();
+        EXPECT_EQ(!tip.isEmpty(), c.shortened);
+        if (c.shortened) EXPECT_EQ(tip.toStdString(), c.caption);
+        // Whatever is drawn fits the label.
+        const QFontMetrics metrics(static_cast<const qt::LabelWidget*>(label.Widget())->DrawnFont());
+        const QString drawn = static_cast<const qt::LabelWidget*>(label.Widget())->DrawnText();
+        EXPECT_LE(metrics.horizontalAdvance(drawn), label.Width());
+    }
 }
 
 TEST(Label, FontIsInheritedUntilSetAndColourCanChangeAlone) {

@@ -31,6 +31,7 @@ TEST_F(SecondaryWindowsTest, ProgressDialog) {
     EXPECT_EQ(Form2->DesignedOuterWidth(), 301);
     EXPECT_EQ(Form2->DesignedOuterHeight(), 91);
     EXPECT_EQ(Form2->GetFrameButtons(), FrameButtons::None);
+    EXPECT_FALSE(Form2->Closable());
     EXPECT_EQ(Form2->GetPlacement(), Placement::ScreenCenter);
 
     const struct {
@@ -105,6 +106,7 @@ TEST_F(SecondaryWindowsTest, ChartWindowsRepeatTheirLatencyCharts) {
         EXPECT_EQ(form.DesignedOuterWidth(), w.outer_width);
         EXPECT_EQ(form.DesignedOuterHeight(), w.outer_height);
         EXPECT_EQ(form.GetFrameButtons(), w.buttons);
+        EXPECT_TRUE(form.Closable()) << "the user can put every chart window away";
         EXPECT_EQ(form.GetPlacement(), w.placement);
 
         const Chart& chart = form.FindChart(w.chart);

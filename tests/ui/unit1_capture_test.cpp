@@ -43,6 +43,16 @@ TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
         SCOPED_TRACE(file);
         test::ExpectProgramJpeg(test::ReadBytes(file), 600, 610);
     }
+    Label& files = Form1->FindLabel("StatusFiles");
+    Label& folder = Form1->FindLabel("StatusFolder");
+    EXPECT_EQ(files.Caption(), "Saved LatenceSSE2fpu.jpg, InstprsecSSE.jpg");
+    EXPECT_EQ(folder.Caption(), "in " + dir_.Path().string());
+    // Both texts fit the room left of the monitor picture.
+    EXPECT_LE(files.Left() + files.Width(), 284);
+    EXPECT_LE(folder.Left() + folder.Width(), 284);
+    // For a few seconds only.
+    EXPECT_TRUE(Application::WaitUntil([&] { return files.Caption().empty() && folder.Caption().empty(); },
+                                       TForm1::kStatusMilliseconds + 10000));
 }
 
 TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
@@ -55,9 +65,15 @@ TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
         test::ExpectProgramJpeg(test::ReadBytes(file), 574, 280);
     }
     EXPECT_EQ(test::ReadBytes("report.htm"), ReportPageText());
-    for (const Form* window : std::vector<const Form*>{Form2, Form3, Form4, Form5, Form6, Form7}) {
+    // The progress dialog goes once photographed; the chart windows stay.
+    EXPECT_FALSE(Form2->IsShowing());
+    for (const Form* window : std::vector<const Form*>{Form3, Form4, Form5, Form6, Form7}) {
         EXPECT_TRUE(window->IsShowing()) << window->Name();
     }
+    // The bottom row says what was written where.
+    EXPECT_EQ(Form1->FindLabel("StatusFiles").Caption(),
+              "Saved report.htm, 1.jpg to 6.jpg, cpuid.jpg, clearpixel.gif");
+    EXPECT_EQ(Form1->FindLabel("StatusFolder").Caption(), "in " + dir_.Path().string());
     // The main window's pages are left as they were.
     EXPECT_EQ(Form1->FindPageControl("PageControl1").ActivePage().Name(), "TabSheet1");
 }
