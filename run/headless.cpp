@@ -32,6 +32,7 @@ private:
 }  // namespace
 
 std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_second, const FamilyFlags& flags,
+                                                          const KernelFiguresTable& figures,
                                                           const KernelResultSlots& results) {
     std::vector<ThroughputTableResult> tables;
     for (const ThroughputTable& table : ThroughputTables()) {
@@ -40,8 +41,9 @@ std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_s
         }
         ThroughputTableResult out{table.chart, table.title, table.series, table.family, {}};
         for (const ThroughputTableRow& row : table.rows) {
-            const std::int32_t result = results[row.kernel];
-            out.rows.push_back({row.label, row.kernel, result, ThroughputValue(tsc_per_second, result)});
+            const KernelFigures& kernel = figures[row.kernel];
+            const std::int64_t value = kernel.ran ? ThroughputValue(tsc_per_second, kernel.ticks_per_iteration) : 0;
+            out.rows.push_back({row.label, row.kernel, results[row.kernel], kernel, value});
         }
         tables.push_back(std::move(out));
     }
@@ -60,9 +62,11 @@ BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings,
     report.state = outcome.state;
     report.kernels_run = std::move(outcome.kernels_run);
     report.results = KernelResult;
-    report.latency = LatencyTableResults(report.results);
+    report.figures = report.state.Figures;
+    report.latency = LatencyTableResults(report.figures, report.results);
     report.latency_rows = std::move(outcome.latency_rows);
-    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.results);
+    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
+                                               report.results);
     report.throughput_rows = std::move(outcome.throughput_rows);
     return report;
 }

@@ -7,9 +7,9 @@
 //   ... run ...
 //   recorder.Log()                             // the ids in the order called
 //
-// A recorder appends its id to the log, stores its planned result in its
-// KernelResult slot and then calls the hook, if one is set (to look at the
-// windows mid-run, or to throw). Nothing of the processor's instruction set
+// A recorder appends its id to the log, calls the hook, if one is set (to
+// look at the windows mid-run, or to throw), and returns its planned result
+// times the iterations as its ticks, so that its slot receives the result. Nothing of the processor's instruction set
 // is executed, so every family can run on any machine.
 #pragma once
 
@@ -69,17 +69,17 @@ private:
     }
 
     template <std::size_t Slot>
-    static void Record() {
+    static std::uint64_t Record(std::uint64_t iterations) {
         constexpr auto id = static_cast<KernelId>(Slot);
         State().log.push_back(id);
-        KernelResult[id] = State().results[Slot];
         if (State().hook) {
             State().hook(id);
         }
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(State().results[Slot])) * iterations;
     }
 
     template <std::size_t... Slots>
-    static std::array<void (*)(), kKernelSlotCount> Recorders(std::index_sequence<Slots...>) {
+    static std::array<KernelFunction, kKernelSlotCount> Recorders(std::index_sequence<Slots...>) {
         return {&Record<Slots>...};
     }
 };
