@@ -19,6 +19,10 @@ constexpr std::uint64_t kFullCalibrationRounds = 16'384;
 // A quick run calibrates every round of every kernel: a quarter of that.
 constexpr std::uint64_t kQuickCalibrationRounds = 4'096;
 
+// Full: kKernelIterations in this many rounds.
+constexpr int kFullRounds = 10;
+constexpr std::uint64_t kFullRoundIterations = kKernelIterations / kFullRounds;
+
 // Quick: N and 2N iterations, the median of this many rounds.
 constexpr std::uint64_t kQuickIterations = 200'000;
 constexpr int kQuickRounds = 7;
@@ -157,18 +161,30 @@ KernelFigures CycleMeter::Measure(const KernelEntry& entry) {
     };
 
     if (!settings_.quick) {
-        const double before = calibrating ? Calibrate() : 0;
-        std::uint64_t counted = 0;
-        const std::uint64_t ticks = Run(entry, kKernelIterations, &counted);
-        const double after = calibrating ? Calibrate() : 0;
-        note_spread(before, after);
-        const double cycles = cycles_of(ticks, counted, before, after);
+        // kKernelIterations in rounds, each with its own calibration: a round
+        // that another process interrupted stands out against the others
+        // and the median leaves it out.
+        std::vector<double> ticks_per_iteration;
+        std::vector<double> cycles_per_iteration;
+        std::uint64_t total_ticks = 0;
+        for (int round = 0; round < kFullRounds; ++round) {
+            const double before = calibrating ? Calibrate() : 0;
+            std::uint64_t counted = 0;
+            const std::uint64_t ticks = Run(entry, kFullRoundIterations, &counted);
+            const double after = calibrating ? Calibrate() : 0;
+            note_spread(before, after);
+            const double cycles = cycles_of(ticks, counted, before, after);
+            total_ticks += ticks;
+            ticks_per_iteration.push_back(static_cast<double>(static_cast<std::int64_t>(ticks)) /
+                                          kFullRoundIterations);
+            cycles_per_iteration.push_back(cycles / kFullRoundIterations);
+            kernel_ticks_ += static_cast<double>(ticks);
+            kernel_cycles_ += cycles;
+        }
         figures.iterations = kKernelIterations;
-        figures.ticks = ticks;
-        figures.ticks_per_iteration = static_cast<double>(static_cast<std::int64_t>(ticks)) / kKernelIterations;
-        figures.cycles = cycles / kKernelIterations;
-        kernel_ticks_ += static_cast<double>(ticks);
-        kernel_cycles_ += cycles;
+        figures.ticks = total_ticks;
+        figures.ticks_per_iteration = Median(ticks_per_iteration);
+        figures.cycles = Median(cycles_per_iteration);
     } else {
         std::vector<double> tick_differences;
         std::vector<double> cycle_differences;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "measure/kernels.h"
 
@@ -57,5 +58,12 @@ struct KernelFiguresTable {
     KernelFigures& operator[](KernelId id) { return kernels[SlotIndex(id)]; }
     const KernelFigures& operator[](KernelId id) const { return kernels[SlotIndex(id)]; }
 };
+
+// Several runs as one: per kernel the median of the cycles and of the ticks
+// per iteration, the smallest and largest cycle figure; ran where every run
+// ran it. The source and flags of the first run; the median clocks; runs is
+// the number of runs; priority_raised only if every run raised it; busy if
+// any run was busy. No runs: an empty table.
+KernelFiguresTable CombineRuns(const std::vector<KernelFiguresTable>& runs);
 
 }  // namespace quintrel

@@ -2,6 +2,8 @@
 
 #include "cpuinfo/cpuid.h"
 
+#include <algorithm>
+
 namespace quintrel {
 
 namespace {
@@ -68,6 +70,26 @@ BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings,
     report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
                                                report.results);
     report.throughput_rows = std::move(outcome.throughput_rows);
+    return report;
+}
+
+BenchmarkReport RunBenchmarkRepeated(const RunSettings& settings, int runs,
+                                     const std::function<void(const RunProgress&)>& progress) {
+    std::vector<KernelFiguresTable> figures;
+    BenchmarkReport report;
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        report = RunBenchmarkHeadless(settings, progress);
+        figures.push_back(report.figures);
+    }
+    if (figures.size() == 1) {
+        return report;
+    }
+    report.figures = CombineRuns(figures);
+    report.latency = LatencyTableResults(report.figures, report.results);
+    report.latency_rows = LatencyRows(report.figures);
+    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
+                                               report.results);
+    report.throughput_rows = ThroughputRows(report.state.TscPerSecond, report.state.Flags, report.figures);
     return report;
 }
 

@@ -71,4 +71,11 @@ struct BenchmarkReport {
 BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings = {},
                                      const std::function<void(const RunProgress&)>& progress = {});
 
+// `runs` runs (at least 1) one after another, as one report: the figures are
+// CombineRuns of the runs' figures (each kernel's median, with the spread),
+// the rows and tables are made from them; the state and the KernelResult
+// slots are the last run's. `progress` hears of every kernel of every run.
+BenchmarkReport RunBenchmarkRepeated(const RunSettings& settings, int runs,
+                                     const std::function<void(const RunProgress&)>& progress = {});
+
 }  // namespace quintrel

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "measure/cycle_meter.h"
@@ -59,14 +58,19 @@ KernelEntry FakeEntry(KernelFamily family = KernelFamily::Sse) {
     return KernelEntry{KernelId::SseAddps, family, "SseAddps", "ADDPS", &FakeKernel};
 }
 
-// A chain whose ticks per link come from a queue (the last value repeats).
+// A chain whose ticks per link are `ticks_per_link`, or `after_ticks_per_link`
+// (where set) for the calibrations after a kernel (odd calls) from call
+// `change_at` on.
 struct FakeChain {
-    std::deque<double> ticks_per_link;
+    double ticks_per_link = 1.0;
+    double after_ticks_per_link = 0;
+    int change_at = 0;
     int calls = 0;
     std::uint64_t operator()(std::uint64_t rounds) {
+        const bool after_kernel = calls % 2 == 1;
+        const double per_link =
+            after_ticks_per_link > 0 && after_kernel && calls >= change_at ? after_ticks_per_link : ticks_per_link;
         ++calls;
-        const double per_link = ticks_per_link.front();
-        if (ticks_per_link.size() > 1) ticks_per_link.pop_front();
         return static_cast<std::uint64_t>(per_link * static_cast<double>(rounds * kCalibrationLinksPerRound));
     }
 };
@@ -83,44 +87,45 @@ CycleMeter::Settings FakeSettings(ClockFacts facts, FakeChain* chain, bool quick
 TEST(CycleMeter, FullRunConvertsEachKernelWithTheCalibrationsAroundIt) {
     g_ticks_per_iteration = 3;
     g_calls.clear();
-    // Before the first kernel: 0.5 ticks per link (2 cycles per tick), after
-    // it 0.5 again; around the second kernel the clock drops: 0.5 before,
-    // 1.0 after (2 and 1 cycles per tick).
-    FakeChain chain{{0.5, 0.5, 0.5, 1.0}};
+    // Around the first kernel's rounds: 0.5 ticks per link (2 cycles per
+    // tick); around the second kernel's the clock drops during each round:
+    // 0.5 before, 1.0 after (2 and 1 cycles per tick).
+    FakeChain chain{.ticks_per_link = 0.5, .after_ticks_per_link = 1.0, .change_at = 20};
     CycleMeter meter(FakeSettings({.invariant_tsc = true}, &chain));
     EXPECT_EQ(meter.Source(), CycleSource::Calibrated);
 
     const KernelFigures first = meter.Measure(FakeEntry());
     EXPECT_TRUE(first.ran);
     EXPECT_EQ(first.iterations, static_cast<std::uint64_t>(kKernelIterations));
-    EXPECT_EQ(first.ticks, 1000 + 3 * static_cast<std::uint64_t>(kKernelIterations));
-    // The 1,000 ticks of the call are a hundred-thousandth of a tick per iteration.
-    EXPECT_NEAR(first.ticks_per_iteration, 3.0, 1e-4);
-    EXPECT_NEAR(first.cycles, 6.0, 1e-4);
+    EXPECT_EQ(first.ticks, 10 * 1000 + 3 * static_cast<std::uint64_t>(kKernelIterations));
+    EXPECT_EQ(SlotFigure(first.ticks, first.iterations), 3);
+    // The 1,000 ticks of a call of 10^7 iterations: a ten-thousandth of a tick each.
+    EXPECT_NEAR(first.ticks_per_iteration, 3.0, 1e-3);
+    EXPECT_NEAR(first.cycles, 6.0, 1e-3);
     EXPECT_FALSE(meter.Busy());
 
     const KernelFigures second = meter.Measure(FakeEntry());
-    EXPECT_NEAR(second.cycles, 4.5, 1e-4);  // 3 ticks at (2 + 1) / 2
-    EXPECT_EQ(chain.calls, 4);
-    EXPECT_EQ(g_calls, (std::vector<std::uint64_t>{kKernelIterations, kKernelIterations}));
+    EXPECT_NEAR(second.cycles, 4.5, 1e-3);  // 3 ticks at (2 + 1) / 2
+    EXPECT_EQ(chain.calls, 40) << "a calibration before and after each of ten rounds";
+    EXPECT_EQ(g_calls, std::vector<std::uint64_t>(20, kKernelIterations / 10));
     EXPECT_TRUE(meter.Busy()) << "the calibrations around the second kernel differ by half";
 }
 
 TEST(CycleMeter, CounterThatIsTheCoreClockNeverRunsTheChain) {
     g_ticks_per_iteration = 2.5;
-    FakeChain chain{{0.5}};
+    FakeChain chain{.ticks_per_link = 0.5};
     CycleMeter meter(FakeSettings({.invariant_tsc = false, .hypervisor = false}, &chain));
     EXPECT_EQ(meter.Source(), CycleSource::CoreClock);
     const KernelFigures figures = meter.Measure(FakeEntry(KernelFamily::Fpu));
-    EXPECT_NEAR(figures.cycles, 2.5, 1e-4);
-    EXPECT_NEAR(figures.ticks_per_iteration, 2.5, 1e-4);
+    EXPECT_NEAR(figures.cycles, 2.5, 1e-3);
+    EXPECT_NEAR(figures.ticks_per_iteration, 2.5, 1e-3);
     EXPECT_EQ(chain.calls, 0) << "some processors without an invariant counter add at two a cycle";
 }
 
 TEST(CycleMeter, QuickRunDifferencesAwayTheFixedCostOfACall) {
     g_ticks_per_iteration = 1.25;
     g_calls.clear();
-    FakeChain chain{{0.8}};  // 1.25 cycles per tick
+    FakeChain chain{.ticks_per_link = 0.8};  // 1.25 cycles per tick
     CycleMeter meter(FakeSettings({.hypervisor = true}, &chain, /*quick=*/true));
     const KernelFigures figures = meter.Measure(FakeEntry());
     ASSERT_FALSE(g_calls.empty());
@@ -137,7 +142,7 @@ TEST(CycleMeter, QuickRunDifferencesAwayTheFixedCostOfACall) {
 }
 
 TEST(CycleMeter, EntryWithoutKernelDidNotRun) {
-    FakeChain chain{{1.0}};
+    FakeChain chain{};
     CycleMeter meter(FakeSettings({.invariant_tsc = true}, &chain));
     KernelEntry empty = FakeEntry();
     empty.run = nullptr;
@@ -162,7 +167,7 @@ TEST(CycleMeter, X87KernelsStartWithTheExceptionFlagsClear) {
     asm volatile("fnstsw %0" : "=m"(status));
     ASSERT_NE(status & 0x20, 0) << "the precision flag should be set now";
 
-    FakeChain chain{{1.0}};
+    FakeChain chain{};
     CycleMeter meter(FakeSettings({.invariant_tsc = true}, &chain));
     KernelEntry fpu{KernelId::FpuFadd, KernelFamily::Fpu, "FpuFadd", "FADD", &StatusRecordingKernel};
     meter.Measure(fpu);
