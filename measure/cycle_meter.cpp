@@ -228,19 +228,27 @@ double MeasureCoreClockMhz(std::int32_t milliseconds) {
     while (QueryPerformanceCounter() < ramp_end) {
         CalibrationChain(kQuickCalibrationRounds);
     }
+    // Many short chains (a tenth of a millisecond each), each against the
+    // counter: a chain during which another process took the processor
+    // shows too few cycles per tick, and the median leaves it out. The
+    // counter's rate comes from the whole window on the high-resolution
+    // counter, which no such interruption disturbs.
+    std::vector<double> cycles_per_tick;
     const std::int64_t start = QueryPerformanceCounter();
+    const std::uint64_t start_ticks = ReadTimeStampCounter();
     const std::int64_t end = start + std::int64_t{milliseconds} * 1'000'000;
-    std::uint64_t links = 0;
     std::int64_t now = start;
     do {
-        CalibrationChain(kQuickCalibrationRounds);
-        links += kQuickCalibrationRounds * kCalibrationLinksPerRound;
+        const std::uint64_t ticks = CalibrationChain(kQuickCalibrationRounds);
+        cycles_per_tick.push_back(CyclesPerTick(kQuickCalibrationRounds * kCalibrationLinksPerRound, ticks));
         now = QueryPerformanceCounter();
     } while (now < end);
+    const std::uint64_t end_ticks = ReadTimeStampCounter();
     if (now <= start) {
         return 0;
     }
-    return static_cast<double>(links) * 1000.0 / static_cast<double>(now - start);
+    const double tsc_mhz = static_cast<double>(end_ticks - start_ticks) * 1000.0 / static_cast<double>(now - start);
+    return Median(std::move(cycles_per_tick)) * tsc_mhz;
 }
 
 double CycleMeter::TscMhz() const {

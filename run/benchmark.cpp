@@ -2,7 +2,7 @@
 
 #include "cpuinfo/cls_id.h"
 #include "cpuinfo/cpuid.h"
-#include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/processor_clock.h"
 
 #include <cmath>
 #include <utility>
@@ -73,14 +73,7 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
     return schedule;
 }
 
-ClockFacts RunSettings::CurrentClockFacts() {
-    ClockFacts facts;
-    facts.hypervisor = ((ExecuteCpuid(1).ecx >> 31) & 1) != 0;
-    if (ExecuteCpuid(0x80000000).eax >= 0x80000007) {
-        facts.invariant_tsc = ((ExecuteCpuid(0x80000007).edx >> 8) & 1) != 0;
-    }
-    return facts;
-}
+ClockFacts RunSettings::CurrentClockFacts() { return ReadClockFacts(); }
 
 bool RunSettings::PriorityRaised() {
     const SchedulingState now = CurrentScheduling();
