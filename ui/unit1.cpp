@@ -1,6 +1,7 @@
 #include "ui/unit1.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 #include "ui/processor_page_view.h"
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
@@ -254,6 +255,9 @@ void TForm1::BuildProcessorPage() {
 void TForm1::BuildBottomRow() {
     Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, "Build 17");
     build.SetEnabled(false);
+
+    // Why the last run's figures may be too high; empty after a clean run.
+    AddLabel(kRunWarningLabel, Bounds{52, 592, 0, 13}, "");
 
     Image& picture = AddImage("Image1", Bounds{288, 584, 33, 33});
     picture.SetPicture(MonitorPicture());
