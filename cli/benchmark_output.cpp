@@ -218,22 +218,39 @@ json BenchmarkJson(const BenchmarkReport& report) {
     };
 }
 
+std::string ProgressBarLine(int done, int total, const std::string& name, int columns) {
+    constexpr std::size_t kFullBar = 30;
+    constexpr std::size_t kShortBar = 10;
+    const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns : 80);
+    // The last column stays free: a line that fills it leaves some
+    // terminals waiting to wrap, and the next carriage return lands a line lower.
+    const std::size_t room = width - 1;
+    const std::string count = std::to_string(done) + "/" + std::to_string(total);
+    auto bar = [&](std::size_t inside) {
+        const std::size_t filled =
+            std::min(inside, static_cast<std::size_t>(std::max(done, 0)) * inside / static_cast<std::size_t>(std::max(total, 1)));
+        return "[" + std::string(filled, '#') + std::string(inside - filled, '.') + "] ";
+    };
+    const std::size_t frame = 3 + count.size();  // "[", "] " and the count
+    if (room >= frame + kShortBar + 1 + name.size()) {
+        return bar(std::min(kFullBar, room - frame - 1 - name.size())) + count + " " + name;
+    }
+    if (room >= frame + kShortBar + 2) return bar(kShortBar) + count + " " + name.substr(0, room - frame - kShortBar - 1);
+    if (room > frame) return bar(std::min(kShortBar, room - frame)) + count;
+    if (room >= count.size()) return count;
+    return "";
+}
+
 void ProgressDisplay::KernelDone(const RunProgress& progress) {
     const std::string name(progress.kernel.name);
-    const std::string count = std::to_string(progress.kernels_done) + "/" + std::to_string(progress.kernels_total);
     if (!terminal_) {
-        err_ << "kernel " << count << ": " << name << "\n" << std::flush;
+        err_ << "kernel " << progress.kernels_done << "/" << progress.kernels_total << ": " << name << "\n"
+             << std::flush;
         return;
     }
-    constexpr int kBarWidth = 30;
-    const int total = std::max(progress.kernels_total, 1);
-    const int filled = std::clamp(progress.kernels_done * kBarWidth / total, 0, kBarWidth);
-    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " + count + " " + name;
-    const std::size_t width = line.size();
-    if (width < last_width_) line.append(last_width_ - width, ' ');
-    last_width_ = width;
-    err_ << line << std::flush;
+    const int columns = columns_ ? columns_() : 0;
+    err_ << "\r" << ProgressBarLine(progress.kernels_done, progress.kernels_total, name, columns) << "\x1B[K"
+         << std::flush;
     bar_open_ = true;
 }
 
@@ -245,7 +262,6 @@ void ProgressDisplay::MeasuringTickRate() {
 void ProgressDisplay::Finish() {
     if (bar_open_) err_ << "\n" << std::flush;
     bar_open_ = false;
-    last_width_ = 0;
 }
 
 }  // namespace quintrel

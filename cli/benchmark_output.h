@@ -2,8 +2,10 @@
 // it runs.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,11 +34,23 @@ std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures);
 //  "warnings": [...]}.
 nlohmann::ordered_json BenchmarkJson(const BenchmarkReport& report);
 
+// One state of the progress bar for a terminal `columns` wide (0: not
+// known, taken as 80): "[####......] 3/40 MmxPmulhw", never wider than
+// columns - 1, so that the terminal never wraps it onto a second line and a
+// carriage return brings the cursor back to its start. As the terminal
+// narrows, the bar shortens to 10 first, then the kernel name is cut and
+// left out, then the bar shortens further and goes; the count stays while
+// it fits.
+std::string ProgressBarLine(int done, int total, const std::string& name, int columns);
+
 // The progress of a run on the error stream: on a terminal one bar redrawn
-// in place, otherwise one plain line per kernel.
+// in place (a carriage return, the line, then "erase to the end of the
+// line"), as wide as the terminal is at each redraw; otherwise one plain
+// line per kernel.
 class ProgressDisplay {
 public:
-    ProgressDisplay(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+    ProgressDisplay(std::ostream& err, bool terminal, std::function<int()> columns = {})
+        : err_(err), terminal_(terminal), columns_(std::move(columns)) {}
 
     void KernelDone(const RunProgress& progress);
     // Before the one-second measurement of the counter rate.
@@ -47,8 +61,8 @@ public:
 private:
     std::ostream& err_;
     bool terminal_;
+    std::function<int()> columns_;
     bool bar_open_ = false;
-    std::size_t last_width_ = 0;
 };
 
 }  // namespace quintrel

@@ -56,9 +56,30 @@ void WriteJson(std::ostream& out, const json& document) {
     out << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
+// "--load -" reads standard input, "--save -" writes standard output.
+constexpr char kStandardStreamName[] = "-";
+
+// The name a recording goes by in messages and in the listing's note.
+std::string RecordingName(const std::string& load_file) {
+    return load_file == kStandardStreamName ? "standard input" : load_file;
+}
+
+RecordedCpuid LoadRecording(const std::string& load_file, const CliEnvironment& environment) {
+    const std::string name = RecordingName(load_file);
+    RecordedCpuid recording = load_file == kStandardStreamName
+                                  ? LoadCpuidDump(environment.input != nullptr ? *environment.input : std::cin, name)
+                                  : LoadCpuidDump(load_file);
+    // Leaf 0 gives the vendor and the highest leaf, on which everything else
+    // on the page depends: without it the page would be a list of blanks.
+    if (recording.Answers().count({0, 0}) == 0) {
+        throw CpuidDumpError(name, 0, "no leaf 0: vendor and highest leaf unknown");
+    }
+    return recording;
+}
+
 int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
     std::optional<RecordedCpuid> recording;
-    if (options.load_file) recording = LoadCpuidDump(*options.load_file);
+    if (options.load_file) recording = LoadRecording(*options.load_file, environment);
 
     PageSources sources;
     std::optional<TGameInfo> own_info;
@@ -76,7 +97,8 @@ int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnviron
     std::optional<ScopedCpuidSource> source;
     if (recording) source.emplace(*recording);
     const ProcessorPage page = FilledProcessorPage(sources);
-    const Listing listing = MakeListing(page, options.load_file);
+    const Listing listing =
+        MakeListing(page, options.load_file ? std::optional(RecordingName(*options.load_file)) : std::nullopt);
 
     if (options.json) {
         json document = Document(recording ? "recording" : "this machine");
@@ -89,19 +111,33 @@ int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnviron
     return kExitSuccess;
 }
 
-int SaveRecording(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
+int SaveRecording(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
     const std::string date = environment.today ? environment.today() : TodayUtc();
     const RecordedCpuid recording = RecordProcessor(CliVersion(), date);
-    WriteFileReplacing(options.save_file, FormatCpuidDump(recording));
-    out << "Saved " << recording.Answers().size() << " CPUID answers of this processor to "
-        << OneLine(options.save_file) << ".\n";
+    const auto answers = recording.Answers().size();
+    if (options.save_file == kStandardStreamName) {
+        out << FormatCpuidDump(recording);
+        err << "Saved " << answers << " CPUID answers of this processor to standard output.\n";
+        return kExitSuccess;
+    }
+    // Saved to standard output (--save /dev/stdout), the recording is the
+    // output: the confirmation goes beside it on standard error, so that the
+    // recording can be piped into --load as it is.
+    std::ostream& confirmation = IsStandardOutput(options.save_file) ? err : out;
+    // The name is the user's: a symbolic link is followed, a device or pipe
+    // is written into.
+    WriteFileReplacing(options.save_file, FormatCpuidDump(recording), FileNaming::User);
+    confirmation << "Saved " << answers << " CPUID answers of this processor to " << OneLine(options.save_file)
+                 << ".\n";
     return kExitSuccess;
 }
 
 int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
     const bool terminal = environment.error_is_terminal ? environment.error_is_terminal()
                                                         : IsTerminal(StandardStream::Error);
-    ProgressDisplay progress(err, terminal);
+    std::function<int()> columns = environment.error_columns;
+    if (!columns) columns = [] { return TerminalColumns(StandardStream::Error); };
+    ProgressDisplay progress(err, terminal, columns);
 
     std::optional<InterruptWatch> watch;
     std::function<int()> interruption = environment.interruption;
@@ -183,7 +219,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 ListProcessor(options, out, environment);
                 break;
             case CliAction::Save:
-                SaveRecording(options, out, environment);
+                SaveRecording(options, out, err, environment);
                 break;
             case CliAction::Benchmark:
                 if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ struct CliEnvironment {
     std::function<int()> interruption;
     // The date a recording is stamped with; empty: today (UTC).
     std::function<std::string()> today;
+    // What "--load -" reads; nullptr: standard input.
+    std::istream* input = nullptr;
+    // The width of the terminal on standard error, in columns (0: not
+    // known); empty: asks the system.
+    std::function<int()> error_columns;
 };
 
 // Runs quintrel-cli with `args` (without the program name), writing the

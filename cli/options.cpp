@@ -39,7 +39,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             std::string_view file;
             if (arg.value) {
                 file = *arg.value;
-            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+            } else if (i + 1 < args.size() && (!args[i + 1].starts_with("-") || args[i + 1] == "-")) {
                 file = args[++i];
             } else {
                 throw UsageError("option " + std::string(arg.name) + " needs a file name (" + std::string(arg.name) +
@@ -142,7 +142,8 @@ std::string HelpText() {
            "                 the core clock, as on current processors, else a second)\n"
            "  --load FILE    list the processor recorded in FILE (written by --save)\n"
            "                 instead of this one; the clock and the version line, which\n"
-           "                 only this machine can give, are left out\n"
+           "                 only this machine can give, are left out; FILE may be a\n"
+           "                 pipe, and - reads standard input\n"
            "  --benchmark    run the benchmark (up to 46 kernels of 100,000,000\n"
            "                 iterations, at the highest priority allowed; progress on\n"
            "                 standard error), then print the seven latency tables in\n"

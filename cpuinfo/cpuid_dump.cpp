@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <sstream>
 #include <system_error>
 
@@ -40,8 +41,14 @@ std::string ParseLeafLine(std::string_view line, ParsedLine& out) {
     if (line.substr(0, kPrefix.size()) != kPrefix) return "expected a line starting with CPUID";
     line.remove_prefix(kPrefix.size());
     line = Trim(line);
-    if (!ParseHex32(line.substr(0, 8), out.leaf)) return "bad leaf number (expected 8 hex digits)";
-    line.remove_prefix(8);
+    // The leaf number runs up to the colon or the first blank.
+    std::size_t leaf_end = 0;
+    while (leaf_end < line.size() && line[leaf_end] != ':' &&
+           !std::isspace(static_cast<unsigned char>(line[leaf_end]))) {
+        ++leaf_end;
+    }
+    if (!ParseHex32(line.substr(0, leaf_end), out.leaf)) return "bad leaf number (expected 8 hex digits)";
+    line.remove_prefix(leaf_end);
     if (!line.empty() && line.front() == ':') line.remove_prefix(1);
     line = Trim(line);
 
@@ -103,6 +110,9 @@ CpuidDumpError::CpuidDumpError(const std::string& file, int line, const std::str
 
 RecordedCpuid ParseCpuidDump(std::string_view text, const std::string& name) {
     RecordedCpuid recording;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     int line_number = 0;
     bool any_leaf = false;
     while (!text.empty()) {
@@ -132,24 +142,38 @@ RecordedCpuid ParseCpuidDump(std::string_view text, const std::string& name) {
     return recording;
 }
 
+RecordedCpuid LoadCpuidDump(std::istream& in, const std::string& name) {
+    // One byte more than the limit tells a stream that is too large.
+    std::string content(kMaxCpuidDumpBytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (in.bad()) throw CpuidDumpError(name, 0, "read error");
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    if (content.size() > kMaxCpuidDumpBytes) {
+        throw CpuidDumpError(name, 0, "too large for a CPUID recording (more than " +
+                                          std::to_string(kMaxCpuidDumpBytes) + " bytes)");
+    }
+    return ParseCpuidDump(content, name);
+}
+
 RecordedCpuid LoadCpuidDump(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) throw CpuidDumpError(name, 0, "no such file");
     if (std::filesystem::is_directory(status)) throw CpuidDumpError(name, 0, "is a directory, not a file");
-    if (!std::filesystem::is_regular_file(status)) throw CpuidDumpError(name, 0, "not a regular file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw CpuidDumpError(name, 0, "cannot read: " + ec.message());
-    if (size > kMaxCpuidDumpBytes) {
-        throw CpuidDumpError(name, 0, "too large for a CPUID recording (" + std::to_string(size) + " bytes)");
+    if (std::filesystem::is_regular_file(status)) {
+        // A regular file too large is refused by its size, before anything is read.
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) throw CpuidDumpError(name, 0, "cannot read: " + ec.message());
+        if (size > kMaxCpuidDumpBytes) {
+            throw CpuidDumpError(name, 0, "too large for a CPUID recording (" + std::to_string(size) + " bytes)");
+        }
     }
+    // Anything else that can be read (a pipe, /dev/stdin, a process
+    // substitution) is read up to the limit.
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CpuidDumpError(name, 0, "cannot open for reading");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw CpuidDumpError(name, 0, "read error");
-    return ParseCpuidDump(content.str(), name);
+    return LoadCpuidDump(in, name);
 }
 
 std::string FormatCpuidDump(const RecordedCpuid& recording) {

@@ -3,7 +3,8 @@
 //   # comment
 //   CPUID 00000001: 00000686-00000001-00000000-0383F9FF [SL 00] [tag]
 //
-// the leaf, an optional colon, then EAX-EBX-ECX-EDX in hexadecimal. "[SL nn]"
+// the leaf, an optional colon, then EAX-EBX-ECX-EDX in hexadecimal; a UTF-8
+// byte-order mark before the first line is ignored. "[SL nn]"
 // names the sub-leaf asked for in ECX; other bracketed tags are comments. The
 // first line of a leaf without a sub-leaf tag is its answer for ECX = 0. A leaf
 // that the file does not list answers with four zeros.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -66,9 +68,14 @@ inline constexpr std::uintmax_t kMaxCpuidDumpBytes = 1024 * 1024;
 // Parses text; `name` names the source in error messages. Throws CpuidDumpError.
 RecordedCpuid ParseCpuidDump(std::string_view text, const std::string& name);
 
-// Reads and parses a file. Throws CpuidDumpError for a missing, unreadable,
-// oversized, empty or malformed file.
+// Reads and parses a file: a regular file, or one read as a stream (a pipe,
+// /dev/stdin). Throws CpuidDumpError for a missing, unreadable, oversized,
+// empty or malformed file, and for a directory.
 RecordedCpuid LoadCpuidDump(const std::filesystem::path& path);
+
+// Reads and parses a stream (standard input) up to kMaxCpuidDumpBytes;
+// `name` names it in error messages.
+RecordedCpuid LoadCpuidDump(std::istream& in, const std::string& name);
 
 // Writes answers in the same format, comments first; ParseCpuidDump reads it back.
 std::string FormatCpuidDump(const RecordedCpuid& recording);

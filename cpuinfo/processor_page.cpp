@@ -266,7 +266,8 @@ void FormActivate(ProcessorPage& page, const PageSources& sources) {
     (void)ProcessorName();
     // 2.
     ReadMaxBasicLeaf();
-    panel("Panel33") = std::to_string(cls_id.MaxBasicLeaf);
+    // Leaf 0's EAX is an unsigned number: FFFFFFFFh reads 4294967295, not -1.
+    panel("Panel33") = std::to_string(static_cast<std::uint32_t>(cls_id.MaxBasicLeaf));
     // 3. Also reads the feature flags and the extended features.
     panel("Panel9") = InstructionSetClass();
     // 4-6.

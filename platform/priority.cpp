@@ -173,7 +173,7 @@ SchedulingState PlanPriorityClass(PriorityClass cls, const SchedulingState& star
         }
 
         case PriorityClass::Idle: {
-            const SchedulingState lowest{SchedulingPolicy::Idle, 0, 19};
+            const SchedulingState lowest{SchedulingPolicy::Other, 0, 19};
             if (MayEnter(startup, limits) && MayEnter(PlanPriorityClass(PriorityClass::RealTime, startup, limits), limits)) {
                 return lowest;
             }

@@ -23,9 +23,15 @@
 // So: normal is the state the process started in; real-time is SCHED_FIFO
 // where that is allowed and RLIMIT_RTTIME cannot kill a long measurement,
 // with the lowest nice value allowed in any case (never above the start-up
-// value); idle is SCHED_IDLE at nice 19, but only when both normal and
-// real-time can still be reached from there. Otherwise idle leaves the
-// start-up state, the lowest state this process is sure to leave again.
+// value); idle is nice 19 under the normal scheduler (SCHED_OTHER), but only
+// when both normal and real-time can still be reached from there. Otherwise
+// idle leaves the start-up state, the lowest state this process is sure to
+// leave again.
+//
+// Idle is not SCHED_IDLE: a SCHED_IDLE thread runs only when nothing else
+// wants the processor, so on a busy machine the program's own window waited
+// over a second to repaint after a click. Nice 19 yields to everything else
+// just as willingly and still gets its small share of the processor.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +83,7 @@ SchedulingState PlanPriorityClass(PriorityClass cls, const SchedulingState& star
 
 // Moves the calling thread to the state `cls` stands for. True when the
 // thread now runs at the class's own level (real-time: a real-time policy;
-// idle: SCHED_IDLE or nice 19; normal: the start-up state); false when the
+// idle: nice 19; normal: the start-up state); false when the
 // class could not be set, wholly or partly. Never throws; the result may be
 // ignored.
 bool SetPriorityClass(PriorityClass cls) noexcept;

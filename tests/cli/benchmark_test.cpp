@@ -4,12 +4,14 @@
 // JSON, the progress on standard error, the priority, and stopping by signal.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/benchmark_output.h"
 #include "cli_support.h"
 #include "cpuinfo/cpuid_source.h"
 #include "measure/kernels.h"
@@ -223,15 +225,56 @@ TEST(CliBenchmark, ProgressLinesOrBar) {
     const BenchmarkRun bar = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
                               [](CliEnvironment& environment, test::KernelRecorder&) {
                                   environment.error_is_terminal = [] { return true; };
+                                  environment.error_columns = [] { return 80; };
                               });
     ASSERT_EQ(bar.result.status, 0);
     EXPECT_EQ(bar.result.err,
-              "\r[######........................] 1/5 FpuFadd"
-              "\r[############..................] 2/5 FpuFsub"
-              "\r[##################............] 3/5 FpuFmul"
-              "\r[########################......] 4/5 FpuFsqrt"
-              "\r[##############################] 5/5 FpuFdiv "
+              "\r[######........................] 1/5 FpuFadd\x1B[K"
+              "\r[############..................] 2/5 FpuFsub\x1B[K"
+              "\r[##################............] 3/5 FpuFmul\x1B[K"
+              "\r[########################......] 4/5 FpuFsqrt\x1B[K"
+              "\r[##############################] 5/5 FpuFdiv\x1B[K"
               "\nmeasuring counter ticks per second (1 s)\n");
+
+    // The terminal narrowed to 20 columns during the run: the next redraw fits it.
+    auto columns = std::make_shared<int>(80);
+    const BenchmarkRun resized = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
+                                  [columns](CliEnvironment& environment, test::KernelRecorder& recorder) {
+                                      environment.error_is_terminal = [] { return true; };
+                                      environment.error_columns = [columns] { return *columns; };
+                                      recorder.SetHook([columns](KernelId) { *columns = 20; });
+                                  });
+    ASSERT_EQ(resized.result.status, 0);
+    EXPECT_TRUE(resized.result.err.starts_with("\r[##........] 1/5 Fp\x1B[K\r")) << resized.result.err;
+}
+
+// However narrow the terminal, a bar line leaves its last column free, so
+// that it never wraps and the carriage return redraws it in place; the count
+// stays as long as it fits, and on a wide terminal nothing is left out.
+TEST(CliBenchmark, ProgressBarFitsTheTerminal) {
+    const std::string name = "Sse2XmmPmuludq";
+    for (int columns = 1; columns <= 120; ++columns) {
+        for (const int done : {0, 1, 7, 40}) {
+            const std::string line = ProgressBarLine(done, 40, name, columns);
+            const std::string count = std::to_string(done) + "/40";
+            SCOPED_TRACE(std::to_string(columns) + " columns: \"" + line + "\"");
+            EXPECT_LE(line.size(), static_cast<std::size_t>(columns - 1));
+            if (static_cast<std::size_t>(columns) > count.size()) {
+                EXPECT_NE(line.find(count), std::string::npos);
+            }
+            if (columns >= 60) {
+                EXPECT_TRUE(line.ends_with(" " + count + " " + name));
+            }
+            EXPECT_EQ(line.find('\n'), std::string::npos);
+        }
+    }
+    EXPECT_EQ(ProgressBarLine(40, 40, name, 80), "[##############################] 40/40 " + name);
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 0), ProgressBarLine(20, 40, name, 80)) << "unknown width: 80";
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 30), "[#####.....] 20/40 Sse2XmmPmu");
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 20), "[#####.....] 20/40");
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 12), "[#..] 20/40");
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 6), "20/40");
+    EXPECT_EQ(ProgressBarLine(20, 40, name, 5), "");
 }
 
 // A signal stops the run at the next kernel boundary (or around the counter
@@ -279,11 +322,12 @@ TEST(CliBenchmark, SignalStopsTheRunWithoutOutput) {
     const BenchmarkRun bar = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
                               [sigint](CliEnvironment& environment, test::KernelRecorder&) {
                                   environment.error_is_terminal = [] { return true; };
+                                  environment.error_columns = [] { return 80; };
                                   environment.interruption = [sigint] { return sigint; };
                               });
     EXPECT_EQ(bar.result.status, 130);
     EXPECT_EQ(bar.result.err,
-              "\r[######........................] 1/5 FpuFadd\n"
+              "\r[######........................] 1/5 FpuFadd\x1B[K\n"
               "quintrel-cli: interrupted: the benchmark stopped without results\n");
 }
 

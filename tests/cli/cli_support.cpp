@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -42,14 +43,20 @@ CliResult Cli(const std::vector<std::string>& args, const CliEnvironment& enviro
 
 std::filesystem::path CliProgram() { return std::filesystem::path(QUINTREL_BINARY_DIR) / "cli" / "quintrel-cli"; }
 
-ProgramResult RunProgram(const std::vector<std::string>& args, std::optional<std::string> signal_when, int signal) {
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+ProgramResult RunProgram(const std::vector<std::string>& args, std::optional<std::string> signal_when, int signal,
+                         std::optional<std::string> input) {
+    int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0 ||
+        (input && pipe2(in_pipe, O_CLOEXEC) != 0)) {
         throw std::system_error(errno, std::generic_category(), "pipe");
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     // The program gets SIGINT and SIGTERM at their defaults, whatever this
@@ -75,10 +82,32 @@ ProgramResult RunProgram(const std::vector<std::string>& args, std::optional<std
     posix_spawnattr_destroy(&attributes);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (input) close(in_pipe[0]);
     if (spawned != 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
+        if (input) close(in_pipe[1]);
         throw std::system_error(spawned, std::generic_category(), "posix_spawn " + program);
+    }
+    // The input goes in on a thread of its own while the output is read. A
+    // program that stops reading early closes the pipe: the thread holds
+    // SIGPIPE back and simply stops.
+    std::thread feeder;
+    if (input) {
+        feeder = std::thread([fd = in_pipe[1], text = std::move(*input)] {
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            std::size_t done = 0;
+            while (done < text.size()) {
+                const ssize_t n = write(fd, text.data() + done, text.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            close(fd);
+        });
     }
 
     ProgramResult result;
@@ -115,6 +144,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, std::optional<std
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (feeder.joinable()) feeder.join();
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exit_status = WEXITSTATUS(status);

@@ -44,12 +44,13 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs the program with `args`, standard input from /dev/null, and collects
-// both output streams. When `signal_when` is set, `signal` is sent to the
-// program as soon as its standard error contains that text. A program still
-// running after two minutes is killed.
+// Runs the program with `args`, standard input from /dev/null (or a pipe
+// that carries `input`), and collects both output streams. When
+// `signal_when` is set, `signal` is sent to the program as soon as its
+// standard error contains that text. A program still running after two
+// minutes is killed.
 ProgramResult RunProgram(const std::vector<std::string>& args, std::optional<std::string> signal_when = {},
-                         int signal = 0);
+                         int signal = 0, std::optional<std::string> input = {});
 
 // A directory that is removed with everything in it at the end of the test.
 class TempDir {

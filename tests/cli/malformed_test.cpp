@@ -32,6 +32,11 @@ TEST(CliMalformed, LoadFailsWithOneLineNamingFileAndLine) {
         {"bad-hex.txt", "CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\nCPUID 00000001: 00000G24-00010809-00000000-3FEBFBFF\n",
          ":2: bad register value"},
         {"bad-leaf.txt", "# x\n\nCPUID 0000001: 00000F24-00010809-00000000-3FEBFBFF\n", ":3: bad leaf number"},
+        {"long-leaf.txt", "CPUID 00000000: 00000002-756E6547-6C65746E-49656E69\nCPUID 000000001: 00000F24-00010809-00000000-3FEBFBFF\n",
+         ":2: bad leaf number"},
+        {"suffixed-leaf.txt", "CPUID 80000001h: 00000000-00000000-00000000-00000000\n", ":1: bad leaf number"},
+        {"no-leaf-0.txt", "# leaf 0 cut off\nCPUID 00000001: 00000F24-00010809-00000000-3FEBFBFF\n",
+         ": no leaf 0: vendor and highest leaf unknown"},
         {"not-cpuid.txt", "hello\n", ":1: expected a line starting with CPUID"},
         {"binary.txt", std::string(kBinary, sizeof kBinary - 1),
          ":2: binary data"},
@@ -52,7 +57,7 @@ TEST(CliMalformed, LoadFailsWithOneLineNamingFileAndLine) {
     cases.push_back({(dir / "huge.txt").string(), ": too large for a CPUID recording (104857600 bytes)"});
     cases.push_back({(dir / "missing.txt").string(), ": no such file"});
     cases.push_back({dir.Path().string(), ": is a directory"});
-    cases.push_back({"/dev/null", ": not a regular file"});
+    cases.push_back({"/dev/null", ": no CPUID lines"});
 
     for (const Case& c : cases) {
         for (const bool json : {false, true}) {

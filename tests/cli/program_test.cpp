@@ -2,6 +2,7 @@
 // against the live listing, and Ctrl-C during --benchmark.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +82,28 @@ TEST(CliProgram, SaveThenLoadReproducesTheLiveListing) {
     EXPECT_EQ(live_processor.at("features"), loaded_processor.at("features"));
     EXPECT_GT(live_processor.at("clock").at("mhz").get<double>(), 0.0);
     EXPECT_FALSE(live_processor.at("version_line").get<std::string>().empty());
+}
+
+// The name given to --save is the user's: a link is followed and stays a
+// link, and /dev/stdout gets the recording alone, the confirmation going to
+// standard error.
+TEST(CliProgram, SaveFollowsTheUsersLinksAndWritesIntoStandardOutput) {
+    test::TempDir dir;
+    test::WriteFile(dir / "mine.txt", "old");
+    std::filesystem::create_symlink("mine.txt", dir / "link.txt");
+    const ProgramResult through_link = RunProgram({"--save", (dir / "link.txt").string()});
+    ASSERT_EQ(through_link.exit_status, 0) << through_link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    const std::string recording = test::ReadFile(dir / "mine.txt");
+    EXPECT_TRUE(recording.starts_with("# processor: ")) << recording;
+
+    const ProgramResult to_stdout = RunProgram({"--save", "/dev/stdout"});
+    ASSERT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
+    EXPECT_TRUE(to_stdout.out.starts_with("# processor: ")) << to_stdout.out;
+    EXPECT_EQ(Lines(to_stdout.out).size(), Lines(recording).size()) << to_stdout.out;
+    EXPECT_TRUE(to_stdout.err.starts_with("Saved ")) << to_stdout.err;
+    EXPECT_TRUE(to_stdout.err.ends_with(" to /dev/stdout.\n")) << to_stdout.err;
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
 }
 
 // Ctrl-C after the first kernel: the run stops at the next kernel boundary

@@ -16,6 +16,9 @@ namespace {
 
 using P = SchedulingPolicy;
 constexpr SchedulingState kDefault{P::Other, 0, 0};
+// The idle class: the lowest priority under the normal scheduler, never
+// SCHED_IDLE, which starves the program's own window on a busy machine.
+constexpr SchedulingState kIdle{P::Other, 0, 19};
 
 std::string Show(const SchedulingState& s) {
     static const char* const names[] = {"Other", "Batch", "Idle", "Fifo", "RoundRobin", "Deadline"};
@@ -58,24 +61,24 @@ TEST(PriorityPlan, WhatEachClassMeansUnderGivenLimits) {
         SchedulingState realtime, idle;
     } cases[] = {
         {"ordinary user: nothing may be undone, so nothing changes", kDefault, Limits(0, 0), kDefault, kDefault},
-        {"CAP_SYS_NICE", kDefault, Limits(0, 0, true), {P::Fifo, kRealTimePriority, -20}, {P::Idle, 0, 19}},
-        {"RLIMIT_NICE 20: back to 0 is allowed", kDefault, Limits(20, 0), kDefault, {P::Idle, 0, 19}},
-        {"RLIMIT_NICE 25: down to -5", kDefault, Limits(25, 0), {P::Other, 0, -5}, {P::Idle, 0, 19}},
+        {"CAP_SYS_NICE", kDefault, Limits(0, 0, true), {P::Fifo, kRealTimePriority, -20}, kIdle},
+        {"RLIMIT_NICE 20: back to 0 is allowed", kDefault, Limits(20, 0), kDefault, kIdle},
+        {"RLIMIT_NICE 25: down to -5", kDefault, Limits(25, 0), {P::Other, 0, -5}, kIdle},
         {"RLIMIT_NICE 15 cannot return to 0", kDefault, Limits(15, 0), kDefault, kDefault},
-        {"RLIMIT_RTPRIO 10 without RLIMIT_NICE: SCHED_IDLE could not be left", kDefault, Limits(0, 10),
+        {"RLIMIT_RTPRIO 10 without RLIMIT_NICE: nice 19 could not be left", kDefault, Limits(0, 10),
          {P::Fifo, 10, 0}, kDefault},
         {"RLIMIT_RTPRIO 95 and RLIMIT_NICE 40", kDefault, Limits(40, 95), {P::Fifo, kRealTimePriority, -20},
-         {P::Idle, 0, 19}},
+         kIdle},
         {"RLIMIT_RTTIME would kill a long measurement", kDefault, Limits(0, 0, true, false), {P::Other, 0, -20},
-         {P::Idle, 0, 19}},
+         kIdle},
         {"started at nice 19 by an ordinary user", {P::Other, 0, 19}, Limits(0, 0), {P::Other, 0, 19},
          {P::Other, 0, 19}},
-        {"started at nice 5 with RLIMIT_NICE 20", {P::Other, 0, 5}, Limits(20, 0), {P::Other, 0, 0}, {P::Idle, 0, 19}},
+        {"started at nice 5 with RLIMIT_NICE 20", {P::Other, 0, 5}, Limits(20, 0), {P::Other, 0, 0}, kIdle},
         {"started under SCHED_IDLE, not allowed to leave", {P::Idle, 0, 0}, Limits(0, 0), {P::Idle, 0, 0},
          {P::Idle, 0, 0}},
-        {"started under SCHED_FIFO 80", {P::Fifo, 80, 0}, Limits(0, 0, true), {P::Fifo, 80, -20}, {P::Idle, 0, 19}},
+        {"started under SCHED_FIFO 80", {P::Fifo, 80, 0}, Limits(0, 0, true), {P::Fifo, 80, -20}, kIdle},
         {"started under SCHED_BATCH", {P::Batch, 0, 0}, Limits(0, 0, true), {P::Fifo, kRealTimePriority, -20},
-         {P::Idle, 0, 19}},
+         kIdle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +188,7 @@ TEST(PriorityNative, WithPrivilegesTheClassesReachTheirLevels) {
     EXPECT_EQ(after_realtime.nice, -20);
     EXPECT_TRUE(after_realtime.policy == P::Fifo || after_realtime.policy == P::Other) << Show(after_realtime);
     EXPECT_TRUE(idle_reached);
-    EXPECT_EQ(Show(after_idle), Show({P::Idle, 0, 19}));
+    EXPECT_EQ(Show(after_idle), Show(kIdle));
     EXPECT_EQ(Show(after_again), Show(after_realtime)) << "real-time again after idle";
     EXPECT_EQ(Show(started_during_realtime), Show(kDefault)) << "a thread started during real-time inherits nothing";
 }
@@ -252,7 +255,7 @@ TEST(PriorityUnprivileged, WithRlimitNiceIdleIsTakenAndLeft) {
     const std::string report = InUnprivilegedChild(20, [] {
         std::string r;
         if (SetPriorityClass(PriorityClass::Idle) == false) r += "idle not reached; ";
-        if (!(CurrentScheduling() == SchedulingState{P::Idle, 0, 19})) r += "idle: " + Show(CurrentScheduling()) + "; ";
+        if (!(CurrentScheduling() == kIdle)) r += "idle: " + Show(CurrentScheduling()) + "; ";
         SetPriorityClass(PriorityClass::RealTime);
         if (!(CurrentScheduling() == kDefault)) r += "real-time after idle: " + Show(CurrentScheduling()) + "; ";
         SetPriorityClass(PriorityClass::Idle);
