@@ -13,14 +13,14 @@
 namespace quintrel {
 namespace {
 
-// A full run's chain: about a million links, a third of a millisecond at
+// A chain of about a quarter of a million links, a tenth of a millisecond at
 // 3 GHz, against a few dozen cycles for the two counter readings.
-constexpr std::uint64_t kFullCalibrationRounds = 16'384;
-// A quick run calibrates every round of every kernel: a quarter of that.
+constexpr std::uint64_t kFullCalibrationRounds = 4'096;
 constexpr std::uint64_t kQuickCalibrationRounds = 4'096;
 
-// Full: kKernelIterations in this many rounds.
-constexpr int kFullRounds = 10;
+// Full: kKernelIterations in this many rounds. Short rounds (a millisecond
+// or two for most kernels) are seldom interrupted, even on a busy machine.
+constexpr int kFullRounds = 50;
 constexpr std::uint64_t kFullRoundIterations = kKernelIterations / kFullRounds;
 
 // Quick: N and 2N iterations, the median of this many rounds.

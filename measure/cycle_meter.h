@@ -14,7 +14,7 @@
 // Where the operating system gives this thread a core-cycle counter, the
 // meter reads it around each kernel instead.
 //
-// A full measurement runs each kernel for kKernelIterations iterations in ten
+// A full measurement runs each kernel for kKernelIterations iterations in 50
 // rounds, each between its own calibrations, and takes the median round, so
 // that a round another process interrupted does not count; the ticks of all
 // rounds make the kernel's slot. A quick one runs it for N and for 2N

@@ -90,24 +90,24 @@ TEST(CycleMeter, FullRunConvertsEachKernelWithTheCalibrationsAroundIt) {
     // Around the first kernel's rounds: 0.5 ticks per link (2 cycles per
     // tick); around the second kernel's the clock drops during each round:
     // 0.5 before, 1.0 after (2 and 1 cycles per tick).
-    FakeChain chain{.ticks_per_link = 0.5, .after_ticks_per_link = 1.0, .change_at = 20};
+    FakeChain chain{.ticks_per_link = 0.5, .after_ticks_per_link = 1.0, .change_at = 100};
     CycleMeter meter(FakeSettings({.invariant_tsc = true}, &chain));
     EXPECT_EQ(meter.Source(), CycleSource::Calibrated);
 
     const KernelFigures first = meter.Measure(FakeEntry());
     EXPECT_TRUE(first.ran);
     EXPECT_EQ(first.iterations, static_cast<std::uint64_t>(kKernelIterations));
-    EXPECT_EQ(first.ticks, 10 * 1000 + 3 * static_cast<std::uint64_t>(kKernelIterations));
+    EXPECT_EQ(first.ticks, 50 * 1000 + 3 * static_cast<std::uint64_t>(kKernelIterations));
     EXPECT_EQ(SlotFigure(first.ticks, first.iterations), 3);
-    // The 1,000 ticks of a call of 10^7 iterations: a ten-thousandth of a tick each.
+    // The 1,000 ticks of a call of 2 * 10^6 iterations: half a thousandth of a tick each.
     EXPECT_NEAR(first.ticks_per_iteration, 3.0, 1e-3);
-    EXPECT_NEAR(first.cycles, 6.0, 1e-3);
+    EXPECT_NEAR(first.cycles, 6.0, 2e-3);
     EXPECT_FALSE(meter.Busy());
 
     const KernelFigures second = meter.Measure(FakeEntry());
     EXPECT_NEAR(second.cycles, 4.5, 1e-3);  // 3 ticks at (2 + 1) / 2
-    EXPECT_EQ(chain.calls, 40) << "a calibration before and after each of ten rounds";
-    EXPECT_EQ(g_calls, std::vector<std::uint64_t>(20, kKernelIterations / 10));
+    EXPECT_EQ(chain.calls, 200) << "a calibration before and after each of 50 rounds";
+    EXPECT_EQ(g_calls, std::vector<std::uint64_t>(100, kKernelIterations / 50));
     EXPECT_TRUE(meter.Busy()) << "the calibrations around the second kernel differ by half";
 }
 

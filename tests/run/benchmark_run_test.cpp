@@ -414,7 +414,7 @@ TEST_F(BenchmarkRunTest, CycleSourceFollowsTheRecordedProcessorsCounter) {
         if (c.source == CycleSource::Calibrated) {
             EXPECT_DOUBLE_EQ(fadd.cycles, 2 * fadd.ticks_per_iteration);
             EXPECT_NEAR(outcome.state.Figures.core_mhz, 4000.0, 1e-6);
-            EXPECT_EQ(chain_calls, 20 * static_cast<int>(outcome.kernels_run.size())) << "ten rounds a kernel";
+            EXPECT_EQ(chain_calls, 100 * static_cast<int>(outcome.kernels_run.size())) << "50 rounds a kernel";
         } else {
             EXPECT_DOUBLE_EQ(fadd.cycles, fadd.ticks_per_iteration);
             EXPECT_NEAR(outcome.state.Figures.core_mhz, 2000.0, 1e-6);
