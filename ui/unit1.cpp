@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 #include "ui/processor_page_view.h"
 #include "cpuinfo/processor_page_schema.h"
 #include "toolkit/application.h"
@@ -249,6 +250,9 @@ void TForm1::BuildProcessorPage() {
 void TForm1::BuildBottomRow() {
     Label& build = AddLabel("Label119", Bounds{8, 592, 38, 13}, "Build 17");
     build.SetEnabled(false);
+
+    // Why the last run's figures may be too high; empty after a clean run.
+    AddLabel(kRunWarningLabel, Bounds{52, 592, 0, 13}, "");
 
     Image& picture = AddImage("Image1", Bounds{288, 584, 33, 33});
     picture.SetPicture(MonitorPicture());

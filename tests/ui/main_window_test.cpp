@@ -145,6 +145,8 @@ const Design kDesign[] = {
     {"Label192", K::Label, "Panel40", 48, 2, kAny, kAny, "Label192"},
     // Bottom row.
     {"Label119", K::Label, "Form1", 8, 592, kAny, kAny, "Build 17"},
+    // Why the last run's figures may be too high: empty until a run says so.
+    {"Label200", K::Label, "Form1", 52, 592, kAny, kAny, ""},
     {"Image1", K::Image, "Form1", 288, 584, 33, 33, ""},
     {"Button3", K::PushButton, "Form1", 328, 586, 91, 25, "make html report"},
     {"Button1", K::PushButton, "Form1", 424, 586, 75, 25, "start"},
