@@ -193,6 +193,7 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     };
 
     RunSettings settings = environment.run;
+    settings.quick = options.quick;
     settings.measure_tsc_per_second = [&, measure = environment.run.measure_tsc_per_second] {
         stop_if_asked();
         progress.MeasuringTickRate();
@@ -207,7 +208,7 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
         // The kernels cannot stop mid-loop: a signal is looked at after each
         // kernel, and the run ends there through its error path, which puts
         // the priority class back to idle before passing the stop on.
-        report = RunBenchmarkHeadless(settings, [&](const RunProgress& step) {
+        report = RunBenchmarkRepeated(settings, options.repeat, [&](const RunProgress& step) {
             progress.KernelDone(step);
             stop_if_asked();
         });
@@ -228,8 +229,8 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     if (record_wanted) {
         std::optional<TGameInfo> own_info;
         const ProcessorPage page = ThisProcessorPage(environment, !options.report_file.empty(), own_info);
-        RunFigures figures{report.kernels_run, report.results, report.state.TscPerSecond};
-        const RunRecord run = RecordOfRun(figures, ProcessorOfPage(page), "quintrel-cli", CliVersion(),
+        const RunRecord run = RecordOfRun(report.figures, report.state.TscPerSecond, ProcessorOfPage(page),
+                                          "quintrel-cli", CliVersion(),
                                           environment.today ? environment.today() : RunDateNow());
         if (!options.save_run_file.empty()) {
             // Names the user gave: a symbolic link is followed, a device or pipe written into.

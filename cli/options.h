@@ -25,7 +25,11 @@ struct CliOptions {
     std::string save_run_file;             // --save-run FILE (with --benchmark)
     std::string report_file;               // --report FILE (with --benchmark)
     std::vector<std::string> compare_files;  // --compare FILE...
+    bool quick = false;                   // --quick (with --benchmark)
+    int repeat = 1;                       // --repeat N (with --benchmark), 1 to kMaxRepeat
 };
+
+inline constexpr int kMaxRepeat = 1000;
 
 // A command line quintrel-cli does not accept; what() is one line.
 class UsageError : public std::runtime_error {

@@ -185,6 +185,16 @@ std::vector<std::string> RunWarnings(const RunRecord& run) {
             warnings.push_back(kernel.kernel + " ran in less than one counter tick per iteration: its figure reads 0.");
         }
     }
+    if (!run.priority_raised) {
+        warnings.push_back(
+            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
+            "other processes may have taken the processor, and the figures may be too high.");
+    }
+    if (run.busy) {
+        warnings.push_back(
+            "The machine was busy during the run (another process took the processor, or the core clock "
+            "changed around a kernel): the figures may be too high.");
+    }
     if (run.clock.cycle_source == kCycleSourceCounterTicks) {
         warnings.push_back(
             "The figures are counter ticks per iteration, truncated: where the counter does not run at the core "
@@ -245,7 +255,7 @@ std::string SharedReportHtml(const SharedReport& report) {
     html += "</table></div>\n";
 
     // Warnings.
-    const std::vector<std::string> warnings = RunWarnings(run);
+    std::vector<std::string> warnings = RunWarnings(run);
     if (!warnings.empty()) {
         html += "<h2>Warnings</h2>\n<ul class=warnings>\n";
         for (const std::string& warning : warnings) html += "<li>" + Html(warning) + "</li>\n";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -138,6 +139,17 @@ RunRecord Check(const json& document) {
     run.date = TextMember(document, "", "date", true);
     if (!IsDate(run.date)) Fail("date: \"" + run.date + "\" is not a date (expected 2026-12-31 or 2026-12-31T23:59:59Z)");
     run.runs = static_cast<int>(IntegerMember(document, "", "runs", 1, kMaxRunRepeats).value_or(1));
+    for (const auto& [key, flag, absent] : {std::tuple{"priority_raised", &run.priority_raised, true},
+                                            std::tuple{"busy", &run.busy, false}}) {
+        const auto it = document.find(key);
+        if (it == document.end() || it->is_null()) {
+            *flag = absent;
+        } else if (!it->is_boolean()) {
+            Fail(std::string(key) + ": expected true or false");
+        } else {
+            *flag = it->get<bool>();
+        }
+    }
 
     const json& processor = ObjectMember(document, "processor");
     run.processor.vendor = TextMember(processor, "processor.", "vendor", true);
@@ -286,6 +298,8 @@ std::string FormatRunFile(const RunRecord& run) {
                                                                            : ordered_json(nullptr)},
                                {"cycle_source", utf8(run.clock.cycle_source)}}},
         {"runs", run.runs},
+        {"priority_raised", run.priority_raised},
+        {"busy", run.busy},
         {"kernels", std::move(kernels)},
     };
     return document.dump(2) + "\n";

@@ -98,6 +98,10 @@ struct RunRecord {
     RunProcessor processor;
     RunClock clock;
     int runs = 1;  // runs the figures aggregate (--repeat)
+    // What may have made the figures too high: the run could not raise its
+    // priority, or another process took the processor during it.
+    bool priority_raised = true;
+    bool busy = false;
     std::vector<KernelRecord> kernels;
 
     // The entry of a kernel, or nullptr when the run has none.

@@ -1,6 +1,7 @@
 #include "run/run_record.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 
 #include "cpuinfo/cpuid_source.h"
@@ -33,32 +34,42 @@ RunProcessor ProcessorOfPage(const ProcessorPage& page) {
     return processor;
 }
 
-RunRecord RecordOfRun(const RunFigures& figures, const RunProcessor& processor, const std::string& program,
-                      const std::string& program_version, const std::string& date) {
+RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_second, const RunProcessor& processor,
+                      const std::string& program, const std::string& program_version, const std::string& date) {
     RunRecord run;
     run.program = program;
     run.program_version = program_version;
     run.date = date;
     run.processor = processor;
-    if (figures.tsc_per_second > 0) {
-        run.clock.tsc_per_second = figures.tsc_per_second;
-        run.clock.tsc_mhz = static_cast<double>(figures.tsc_per_second) / 1e6;
+    run.runs = std::clamp(figures.runs, 1, kMaxRunRepeats);
+    if (tsc_per_second > 0) run.clock.tsc_per_second = tsc_per_second;
+    if (figures.tsc_mhz > 0 && figures.tsc_mhz <= kMaxRunMhz) {
+        run.clock.tsc_mhz = figures.tsc_mhz;
+    } else if (tsc_per_second > 0) {
+        run.clock.tsc_mhz = static_cast<double>(tsc_per_second) / 1e6;
     }
-    // The figures are whole counter ticks per iteration: the counter's
-    // ticks stand for cycles, as the charts show them.
-    run.clock.cycle_source = std::string(kCycleSourceCounterTicks);
+    if (figures.core_mhz > 0 && figures.core_mhz <= kMaxRunMhz) run.clock.core_mhz = figures.core_mhz;
+    run.clock.cycle_source = std::string(CycleSourceName(figures.source));
+    run.priority_raised = figures.priority_raised;
+    run.busy = figures.busy;
+    // A figure beyond what a run file may hold (a clock that stopped) is
+    // kept at the limit rather than making the file unreadable.
+    const auto held = [](double value) { return std::clamp(value, 0.0, kMaxRunCycles); };
     for (const KernelEntry& entry : kKernelTable) {
         if (entry.run == nullptr) continue;
+        const KernelFigures& measured = figures[entry.id];
         KernelRecord kernel;
         kernel.kernel = std::string(entry.name);
         kernel.family = std::string(FamilyName(entry.family));
         kernel.label = std::string(entry.row);
-        kernel.ran = std::find(figures.kernels_run.begin(), figures.kernels_run.end(), entry.id) !=
-                     figures.kernels_run.end();
+        kernel.ran = measured.ran;
         if (kernel.ran) {
-            const double ticks = std::clamp<double>(figures.results[entry.id], 0, kMaxRunCycles);
-            kernel.ticks = ticks;
-            kernel.cycles = ticks;
+            kernel.cycles = held(measured.cycles);
+            kernel.ticks = held(measured.ticks_per_iteration);
+            if (run.runs > 1) {
+                kernel.cycles_min = std::min(held(measured.cycles_min), *kernel.cycles);
+                kernel.cycles_max = std::max(held(measured.cycles_max), *kernel.cycles);
+            }
         }
         run.kernels.push_back(std::move(kernel));
     }

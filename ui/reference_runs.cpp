@@ -21,9 +21,12 @@ void RemoveAdded(Chart& chart) {
     for (std::size_t i = kMaxAddedRuns; i-- > 0;) chart.RemoveSeries(ReferenceRunSeriesName(chart.Name(), i));
 }
 
-// Sets of rows the chart's "Current" series holds: one per run made.
-int SetsOf(const Series& current, std::size_t rows) {
-    return rows == 0 ? 1 : std::max(1, current.Count() / static_cast<int>(rows));
+// Sets of rows the chart's own series hold: one per run made (a "Current"
+// series of a family that did not run holds none, its references do).
+int SetsOf(const Chart& chart, std::size_t rows) {
+    int most = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i) most = std::max(most, chart.SeriesAt(i).Count());
+    return rows == 0 ? 1 : std::max(1, most / static_cast<int>(rows));
 }
 
 }  // namespace
@@ -53,7 +56,7 @@ void ReferenceRuns::Show(const Form& main_window) const {
     for (const LatencyTable& table : LatencyTables()) {
         Chart& chart = main_window.FindChart(table.chart);
         RemoveAdded(chart);
-        const int sets = SetsOf(main_window.FindSeries(table.current.name), table.rows.size());
+        const int sets = SetsOf(chart, table.rows.size());
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             Series& series = AddBarSeries(chart, ReferenceRunSeriesName(table.chart, i), RunTitle(runs_[i]),
                                           ColorOf(i), false);
@@ -68,7 +71,7 @@ void ReferenceRuns::Show(const Form& main_window) const {
     for (const ThroughputTable& table : ThroughputTables()) {
         Chart& chart = main_window.FindChart(table.chart);
         RemoveAdded(chart);
-        const int sets = SetsOf(main_window.FindSeries(table.series), table.rows.size());
+        const int sets = SetsOf(chart, table.rows.size());
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             Series& series = AddBarSeries(chart, ReferenceRunSeriesName(table.chart, i), RunTitle(runs_[i]),
                                           ColorOf(i), false);

@@ -72,7 +72,11 @@ public:
         main_.RepaintNow();
     }
 
-    void LatencyRowsReady(const std::vector<ChartRow>& rows) override { AppendRows(main_, rows); }
+    void LatencyRowsReady(const std::vector<ChartRow>& rows) override {
+        AppendRows(main_, rows);
+        MarkChartsNotRun(main_, run_state.Figures, run_state.Flags);
+        main_.FindLabel(kRunWarningLabel).SetCaption(RunWarningText(run_state.Figures));
+    }
 
     void ThroughputRowsReady(const std::vector<ChartRow>& rows) override { AppendRows(main_, rows); }
 
@@ -126,8 +130,8 @@ void TForm1::Button1Click() {
             const RunOutcome outcome = RunBenchmark(GetRunSettings(), observer);
             completed = true;
             // The run as a run file holds it, for "Save run..." and the report.
-            const RunFigures figures{outcome.kernels_run, KernelResult, outcome.state.TscPerSecond};
-            last_run_ = RecordOfRun(figures, ProcessorOfPage(CpuidPage()), "quintrel", QUINTREL_VERSION, RunDateNow());
+            last_run_ = RecordOfRun(outcome.state.Figures, outcome.state.TscPerSecond, ProcessorOfPage(CpuidPage()),
+                                    "quintrel", QUINTREL_VERSION, RunDateNow());
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {

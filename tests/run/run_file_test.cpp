@@ -22,26 +22,20 @@ std::string ReadText(const std::string& path) {
 }
 
 RunRecord SampleRun() {
-    RunFigures figures;
-    figures.kernels_run = {KernelId::MmxPaddd, KernelId::FpuFsqrt, KernelId::SseDivps};
-    figures.results[KernelId::MmxPaddd] = 1;
-    figures.results[KernelId::FpuFsqrt] = 27;
-    figures.results[KernelId::SseDivps] = 11;
-    figures.tsc_per_second = 2'596'356'203;
+    KernelFiguresTable figures;
+    figures.source = CycleSource::Calibrated;
+    figures.core_mhz = 3593.25;
+    figures.tsc_mhz = 2596.356203;
+    figures.runs = 5;
+    const auto ran = [&](KernelId id, double ticks, double cycles, double low, double high) {
+        figures[id] = KernelFigures{true, 1000, static_cast<std::uint64_t>(ticks * 1000), ticks, cycles, low, high};
+    };
+    ran(KernelId::MmxPaddd, 0.83, 1.15, 1.1, 1.2);
+    ran(KernelId::FpuFsqrt, 27.0, 27.0, 26.9, 27.1);
+    // Full precision: 11/3 must come back bit for bit.
+    ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
     RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3"};
-    RunRecord run = RecordOfRun(figures, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
-    // Figures a converted run has: fractions and a spread.
-    for (KernelRecord& kernel : run.kernels) {
-        if (kernel.kernel == "SseDivps") {
-            kernel.cycles = 11.0 / 3.0;
-            kernel.cycles_min = 3.5;
-            kernel.cycles_max = 3.9;
-        }
-    }
-    run.clock.core_mhz = 3593.25;
-    run.clock.cycle_source = "calibrated";
-    run.runs = 5;
-    return run;
+    return RecordOfRun(figures, 2'596'356'203, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
 }
 
 TEST(RunFile, RoundTripKeepsEveryFigureAndText) {

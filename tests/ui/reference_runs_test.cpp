@@ -40,6 +40,8 @@ protected:
         RunSettings settings;
         settings.kernels = KernelTable(table_);
         settings.set_priority = [](PriorityClass) {};
+    settings.priority_raised = [] { return true; };
+    settings.use_cycle_counter = false;
         settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
         Form1->SetRunSettings(settings);
         Form1->Show();
