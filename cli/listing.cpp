@@ -8,42 +8,6 @@
 namespace quintrel {
 namespace {
 
-// Every value of the page: its component, its JSON key, and how the closing
-// note of a recorded listing names it.
-struct RowName {
-    std::string_view value_name;
-    std::string_view key;
-    std::string_view note_name;
-};
-
-constexpr RowName kRowNames[] = {
-    {"Panel9", "instruction_set", "instruction set"},
-    {"Panel15", "tech", "tech"},
-    {"Panel10", "vendor", "vendor"},
-    {"Panel33", "level", "level"},
-    {"Panel11", "processor", "processor"},
-    {"Panel12", "codename", "codename"},
-    {"Panel13", "platform", "platform"},
-    {"Panel16", "type", "type"},
-    {"Panel14", "form_factor", "form factor"},
-    {"Panel25", "brand", "brand"},
-    {"Panel17", "family", "family"},
-    {"Panel18", "model", "model"},
-    {"Panel19", "stepping", "stepping"},
-    {"Panel20", "extended_family", "extended family"},
-    {"Panel21", "extended_model", "extended model"},
-    {"Panel22", "extended_stepping", "extended stepping"},
-    {"Panel23", "brand_string", "brand string"},
-    {"Panel26", "processor_speed", "processor speed"},
-    {"Panel34", "l1_code_cache", "L1 code cache"},
-    {"Panel35", "l1_data_cache", "L1 data cache"},
-    {"Panel36", "l2_cache_size", "L2 cache size"},
-    {"Panel37", "l3_cache_size", "L3 cache size"},
-    {"Panel38", "l1_cache_speed", "L1 cache speed"},
-    {"Panel39", "l2_cache_speed", "L2 cache speed"},
-    {"Label192", "version_line", "version line"},
-};
-
 struct MarkName {
     std::string_view name;
     std::string_view key;
@@ -54,12 +18,9 @@ constexpr MarkName kMarkNames[] = {
     {"Label196", "sse3"}, {"Label120", "3dnow"},    {"Label121", "3dnow_plus"},
 };
 
-const RowName* FindRowName(std::string_view value_name) {
-    for (const RowName& name : kRowNames) {
-        if (name.value_name == value_name) return &name;
-    }
-    return nullptr;
-}
+// The listing's own line beside the page's rows: the page has no panel for
+// the microarchitecture.
+constexpr std::string_view kMicroarchitectureCaption = "Microarchitecture:";
 
 std::string_view OriginName(ValueOrigin origin) {
     switch (origin) {
@@ -71,15 +32,8 @@ std::string_view OriginName(ValueOrigin origin) {
 }
 
 // Whether a value of a recorded processor's page came from the machine that
-// runs rather than from the recording.
-bool OnlyThisMachineGives(const PageRow& row, const ProcessorPage& page) {
-    switch (row.origin) {
-        case ValueOrigin::Processor: return false;
-        case ValueOrigin::System: return true;
-        case ValueOrigin::Clock: return row.value == page.ClockText() || row.value == page.ClockText() + " MHz";
-    }
-    return false;
-}
+// runs rather than from the recording, as the page recorded it.
+bool OnlyThisMachineGives(const PageRow& row) { return row.origin != ValueOrigin::Processor; }
 
 // A file name as given: its bytes kept (a UTF-8 name stays readable), its
 // control characters shown as "?".
@@ -108,8 +62,8 @@ std::string ValueText(const PageRow& row) {
 }  // namespace
 
 std::string_view RowKey(std::string_view value_name) {
-    const RowName* name = FindRowName(value_name);
-    return name != nullptr ? name->key : std::string_view();
+    const PageRowSchema* row = FindPageRow(value_name);
+    return row != nullptr ? row->key : std::string_view();
 }
 
 std::string_view MarkKey(std::string_view name) {
@@ -123,9 +77,8 @@ Listing MakeListing(const ProcessorPage& page, std::optional<std::string> record
     Listing listing;
     listing.recording = std::move(recording);
     for (PageRow& row : page.Rows()) {
-        std::string key(RowKey(row.value_name));
-        if (key.empty()) key = row.value_name;
-        const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row, page);
+        std::string key = row.key.empty() ? row.value_name : row.key;
+        const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row);
         if (!listing.recording && row.origin == ValueOrigin::System) listing.version_line = row.value;
         (left_out ? listing.left_out : listing.rows).push_back({std::move(key), std::move(row)});
     }
@@ -137,12 +90,16 @@ Listing MakeListing(const ProcessorPage& page, std::optional<std::string> record
     if (!listing.recording) {
         listing.clock = ClockReading{page.ClockMHz(), page.ClockText(), page.ClockReadings()};
     }
+    if (std::string microarchitecture = page.Microarchitecture(); !microarchitecture.empty()) {
+        listing.microarchitecture = std::move(microarchitecture);
+    }
     return listing;
 }
 
 std::string ListingText(const Listing& listing) {
     std::size_t width = 0;
     for (const ListingRow& row : listing.rows) width = std::max(width, DisplayWidth(CaptionText(row.row)));
+    if (listing.microarchitecture) width = std::max(width, DisplayWidth(std::string(kMicroarchitectureCaption)));
     for (const ListingMark& mark : listing.marks) width = std::max(width, DisplayWidth(DisplayText(mark.mark.caption)));
     width += 2;
 
@@ -152,7 +109,12 @@ std::string ListingText(const Listing& listing) {
         while (!out.empty() && out.back() == ' ') out.pop_back();
         text += out + "\n";
     };
-    for (const ListingRow& row : listing.rows) line(CaptionText(row.row), ValueText(row.row));
+    for (const ListingRow& row : listing.rows) {
+        line(CaptionText(row.row), ValueText(row.row));
+        if (listing.microarchitecture && row.key == "codename") {
+            line(std::string(kMicroarchitectureCaption), DisplayText(*listing.microarchitecture));
+        }
+    }
     for (const ListingMark& mark : listing.marks) {
         const std::optional<bool>& supported = mark.mark.supported;
         line(DisplayText(mark.mark.caption), !supported ? "" : *supported ? "yes" : "no");
@@ -160,9 +122,9 @@ std::string ListingText(const Listing& listing) {
     if (listing.recording) {
         std::string names;
         for (const ListingRow& row : listing.left_out) {
-            const RowName* name = FindRowName(row.row.value_name);
+            const PageRowSchema* schema = FindPageRow(row.row.value_name);
             if (!names.empty()) names += ", ";
-            names += name != nullptr ? std::string(name->note_name) : DisplayText(row.row.value_name);
+            names += schema != nullptr ? std::string(schema->note_name) : DisplayText(row.row.value_name);
         }
         text += "\nProcessor recorded in " + FileNameText(*listing.recording) + ".\n";
         if (!names.empty()) {
@@ -221,6 +183,8 @@ nlohmann::ordered_json ListingJson(const Listing& listing) {
         {"supported", std::move(supported)},
         {"clock", std::move(clock)},
         {"version_line", listing.version_line ? json(JsonText(*listing.version_line)) : json(nullptr)},
+        {"microarchitecture",
+         listing.microarchitecture ? json(JsonText(*listing.microarchitecture)) : json(nullptr)},
         {"left_out", std::move(left_out)},
     };
 }

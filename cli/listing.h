@@ -39,6 +39,9 @@ struct Listing {
     std::vector<ListingMark> marks;    // in page order
     std::optional<ClockReading> clock;        // this machine only
     std::optional<std::string> version_line;  // this machine only
+    // The microarchitecture the modern table names ("Zen 4", "unknown");
+    // nothing for the processors the legacy tables name.
+    std::optional<std::string> microarchitecture;
 };
 
 // The JSON key of the row whose value component is `value_name` ("Panel9" ->
@@ -54,13 +57,16 @@ std::string_view MarkKey(std::string_view name);
 // not run at the core clock) stays.
 Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording);
 
-// Captions and values in page order, a unit after a figure, the marks as
-// "yes"/"no"; with a recording, a closing note naming what was left out.
+// Captions and values in page order, a unit after a figure, a
+// "Microarchitecture:" line after the codename where the modern table names
+// one, the marks as "yes"/"no"; with a recording, a closing note naming what
+// was left out.
 // UTF-8, one line per row.
 std::string ListingText(const Listing& listing);
 
 // {"rows": [...], "values": {...}, "features": [...], "supported": {...},
-//  "clock": {...} or null, "version_line": text or null, "left_out": [...]}.
+//  "clock": {...} or null, "version_line": text or null,
+//  "microarchitecture": text or null, "left_out": [...]}.
 nlohmann::ordered_json ListingJson(const Listing& listing);
 
 }  // namespace quintrel

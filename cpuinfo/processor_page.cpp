@@ -12,6 +12,7 @@
 #include "cpuinfo/cachedesc.h"
 #include "cpuinfo/cls_id.h"
 #include "cpuinfo/cpuid.h"
+#include "cpuinfo/identify.h"
 #include "measure/cpu.h"
 #include "platform/locale.h"
 #include "platform/registry.h"
@@ -20,57 +21,52 @@
 namespace quintrel {
 namespace {
 
-// One caption of the page with the value beside it, as laid out.
-struct RowLayout {
-    std::string_view caption_name;
-    std::string_view row_caption_name;
-    std::string_view value_name;
-    std::string_view unit_name;
-    ValueOrigin origin;
-};
-
-// Every label of the page with its design caption, in page order.
+// Every label of the page in page order. The labels that caption a row
+// (captions, grid rows, units) take their design caption from the page's
+// row schema; the others spell theirs here.
 struct LabelLayout {
     std::string_view name;
     std::string_view caption;
     bool enabled;
 };
 
+constexpr std::string_view kFromSchema = {};
+
 constexpr LabelLayout kLabels[] = {
-    {"Label5", "Instruction set:", true},
-    {"Label110", "Tech:", true},
-    {"Label6", "Vendor:", true},
-    {"Label164", "Level:", true},
-    {"Label7", "Porcessor:", true},
-    {"Label13", "Codename;", true},
-    {"Label14", "Platform:", true},
-    {"Label111", "Type:", true},
-    {"Label109", "Form factor:", true},
-    {"Label112", "Brand:", false},
-    {"Label116", "[Standard]", true},
-    {"Label113", "Family:", true},
-    {"Label114", "Model:", true},
-    {"Label115", "Stepping:", true},
-    {"Label117", "[Extended]", true},
-    {"Label118", "Processor speed:", true},
-    {"Label126", "L1 code cache:", true},
-    {"Label129", "Kb", true},
+    {"Label5", kFromSchema, true},
+    {"Label110", kFromSchema, true},
+    {"Label6", kFromSchema, true},
+    {"Label164", kFromSchema, true},
+    {"Label7", kFromSchema, true},
+    {"Label13", kFromSchema, true},
+    {"Label14", kFromSchema, true},
+    {"Label111", kFromSchema, true},
+    {"Label109", kFromSchema, true},
+    {"Label112", kFromSchema, false},
+    {"Label116", kFromSchema, true},
+    {"Label113", kFromSchema, true},
+    {"Label114", kFromSchema, true},
+    {"Label115", kFromSchema, true},
+    {"Label117", kFromSchema, true},
+    {"Label118", kFromSchema, true},
+    {"Label126", kFromSchema, true},
+    {"Label129", kFromSchema, true},
     {"Label122", "MMX", true},
     {"Label123", "MMX+", true},
-    {"Label127", "L1 data cache:", true},
-    {"Label130", "Kb", true},
+    {"Label127", kFromSchema, true},
+    {"Label130", kFromSchema, true},
     {"Label124", "SSE", true},
-    {"Label128", "L2 cache size:", true},
-    {"Label131", "Kb", true},
+    {"Label128", kFromSchema, true},
+    {"Label131", kFromSchema, true},
     {"Label125", "SSE2", true},
-    {"Label132", "L3 cache size:", true},
-    {"Label156", "Kb", true},
+    {"Label132", kFromSchema, true},
+    {"Label156", kFromSchema, true},
     {"Label196", "SSE3", true},
-    {"Label133", "L1 cache speed:", true},
-    {"Label146", "Mhz", true},
+    {"Label133", kFromSchema, true},
+    {"Label146", kFromSchema, true},
     {"Label120", "3DNow:", true},
-    {"Label134", "L2 cache speed:", true},
-    {"Label145", "Mhz", true},
+    {"Label134", kFromSchema, true},
+    {"Label145", kFromSchema, true},
     {"Label121", "3DNow+", true},
     {"Label192", "Label192", true},
 };
@@ -80,34 +76,6 @@ constexpr std::string_view kPanels[] = {
     "Panel9",  "Panel15", "Panel10", "Panel33", "Panel11", "Panel12", "Panel13", "Panel16",
     "Panel14", "Panel25", "Panel17", "Panel18", "Panel19", "Panel20", "Panel21", "Panel22",
     "Panel23", "Panel26", "Panel34", "Panel35", "Panel36", "Panel37", "Panel38", "Panel39",
-};
-
-constexpr RowLayout kRows[] = {
-    {"Label5", "", "Panel9", "", ValueOrigin::Processor},
-    {"Label110", "", "Panel15", "", ValueOrigin::Processor},
-    {"Label6", "", "Panel10", "", ValueOrigin::Processor},
-    {"Label164", "", "Panel33", "", ValueOrigin::Processor},
-    {"Label7", "", "Panel11", "", ValueOrigin::Processor},
-    {"Label13", "", "Panel12", "", ValueOrigin::Processor},
-    {"Label14", "", "Panel13", "", ValueOrigin::Processor},
-    {"Label111", "", "Panel16", "", ValueOrigin::Processor},
-    {"Label109", "", "Panel14", "", ValueOrigin::Processor},
-    {"Label112", "", "Panel25", "", ValueOrigin::Processor},
-    {"Label113", "Label116", "Panel17", "", ValueOrigin::Processor},
-    {"Label114", "Label116", "Panel18", "", ValueOrigin::Processor},
-    {"Label115", "Label116", "Panel19", "", ValueOrigin::Processor},
-    {"Label113", "Label117", "Panel20", "", ValueOrigin::Processor},
-    {"Label114", "Label117", "Panel21", "", ValueOrigin::Processor},
-    {"Label115", "Label117", "Panel22", "", ValueOrigin::Processor},
-    {"", "", "Panel23", "", ValueOrigin::Processor},
-    {"Label118", "", "Panel26", "", ValueOrigin::Clock},
-    {"Label126", "", "Panel34", "Label129", ValueOrigin::Processor},
-    {"Label127", "", "Panel35", "Label130", ValueOrigin::Processor},
-    {"Label128", "", "Panel36", "Label131", ValueOrigin::Processor},
-    {"Label132", "", "Panel37", "Label156", ValueOrigin::Processor},
-    {"Label133", "", "Panel38", "Label146", ValueOrigin::Clock},
-    {"Label134", "", "Panel39", "Label145", ValueOrigin::Clock},
-    {"", "", "Label192", "", ValueOrigin::System},
 };
 
 // The instruction-set marks in page order (top to bottom), each with the
@@ -169,11 +137,14 @@ State& Find(std::vector<std::pair<std::string, State>>& items, std::string_view 
 
 ProcessorPage::ProcessorPage() {
     for (const LabelLayout& label : kLabels) {
+        const std::string_view caption = label.caption.empty() ? RowLabelCaption(label.name) : label.caption;
         labels_.emplace_back(std::string(label.name),
-                             LabelState{std::string(label.caption), LabelColour::WindowText, label.enabled});
+                             LabelState{std::string(caption), LabelColour::WindowText, label.enabled});
     }
     for (const std::string_view name : kPanels) {
-        panels_.emplace_back(std::string(name), PanelState{"", name != "Panel25"});
+        const PageRowSchema* row = FindPageRow(name);
+        panels_.emplace_back(std::string(name), PanelState{"", name != "Panel25",
+                                                           row != nullptr ? row->origin : ValueOrigin::Processor});
     }
 }
 
@@ -191,8 +162,7 @@ LabelState& ProcessorPage::MutableLabel(std::string_view name) { return Find(lab
 
 std::vector<PageRow> ProcessorPage::Rows() const {
     std::vector<PageRow> rows;
-    rows.reserve(std::size(kRows));
-    for (const RowLayout& layout : kRows) {
+    for (const PageRowSchema& layout : ProcessorPageRows()) {
         PageRow row;
         if (!layout.caption_name.empty()) {
             const LabelState& caption = Label(layout.caption_name);
@@ -213,6 +183,7 @@ std::vector<PageRow> ProcessorPage::Rows() const {
             const PanelState& value = Panel(layout.value_name);
             row.value = value.caption;
             row.value_enabled = value.enabled;
+            row.origin = value.origin;
         }
         if (!layout.unit_name.empty()) {
             const LabelState& unit = Label(layout.unit_name);
@@ -220,10 +191,16 @@ std::vector<PageRow> ProcessorPage::Rows() const {
             row.unit_name = std::string(layout.unit_name);
             row.unit_enabled = unit.enabled;
         }
-        row.origin = layout.origin;
+        row.key = std::string(layout.key);
+        if (layout.value_name.starts_with("Label")) row.origin = layout.origin;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::string ProcessorPage::Microarchitecture() const {
+    if (!identification_ || !identification_->modern) return {};
+    return identification_->modern->microarchitecture;
 }
 
 std::vector<FeatureMark> ProcessorPage::Marks() const {
@@ -357,11 +334,61 @@ void FormActivate(ProcessorPage& page, const PageSources& sources) {
     } else {
         panel("Panel39") = page.clock_text_;
     }
-    // 24. The version line, on the platforms that have one.
+    // 24. The identification as one value: the modern table names what the
+    // legacy tables reach only through their catch-alls, and the
+    // deterministic cache leaves give what the legacy decoding does not.
+    page.identification_ = Identify(CurrentCpuidSource());
+    const Identification& id = *page.identification_;
+    const bool modern = id.path != IdentificationPath::Legacy && id.modern.has_value();
+    if (modern) {
+        panel("Panel11") = id.modern->name;
+        panel("Panel12") = id.modern->codename;
+        panel("Panel15") = id.modern->process;
+        // The package where the processor says it, never a socket of another era.
+        panel("Panel13") = id.modern->package;
+        panel("Panel14") = "";
+        panel("Panel20") = std::to_string(id.signature.family);
+        panel("Panel21") = std::to_string(id.signature.model);
+        panel("Panel22") = std::to_string(id.signature.stepping);
+    }
+    const std::pair<std::string_view, std::uint32_t> cache_panels[] = {
+        {"Panel34", id.caches.l1_code_kb},
+        {"Panel35", id.caches.l1_data_kb},
+        {"Panel36", id.caches.l2_kb},
+        {"Panel37", id.caches.l3_kb},
+    };
+    // Where the modern table names the processor and the deterministic
+    // leaves describe its caches, they give every size: the legacy decoding
+    // reads these processors' descriptors wrongly. Only the Pentium 4's trace
+    // cache, which no deterministic leaf describes, stays. Elsewhere they
+    // fill what the legacy decoding left empty.
+    const bool trace_cache = ReadVendorString() == "GenuineIntel" && cls_id.Family == 15;
+    for (const auto& [name, kb] : cache_panels) {
+        std::string& value = panel(name);
+        if (modern && id.cache_leaves != CacheLeaves::None) {
+            if (kb != 0 || !(name == "Panel34" && trace_cache)) value = kb != 0 ? std::to_string(kb) : "";
+        } else if (kb != 0 && value.empty()) {
+            value = std::to_string(kb);
+        }
+    }
+    label("Label132").enabled = !panel("Panel37").empty();
+    label("Label156").enabled = !panel("Panel37").empty();
+    // 25. The version line, on the platforms that have one.
     static const RegistryTable kNoKeys;
     const RegistrySource& registry = sources.registry != nullptr ? *sources.registry : kNoKeys;
     if (const std::optional<std::string> line = VersionLine(sources.os_platform, registry)) {
         label("Label192").caption = *line;
+    }
+    // Where each value came from: what the clock rows show is the clock's
+    // only where it is the clock text.
+    for (auto& [name, state] : page.panels_) {
+        const PageRowSchema* row = FindPageRow(name);
+        if (row == nullptr) continue;
+        state.origin = row->origin;
+        if (row->origin == ValueOrigin::Clock && state.caption != page.clock_text_ &&
+            state.caption != page.clock_text_ + " MHz") {
+            state.origin = ValueOrigin::Processor;
+        }
     }
 }
 

@@ -25,6 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "cpuinfo/identify.h"
+#include "cpuinfo/processor_page_schema.h"
+
 namespace quintrel {
 
 class RegistrySource;
@@ -37,6 +40,10 @@ enum class LabelColour { WindowText, Green, Red };
 struct PanelState {
     std::string caption;
     bool enabled = true;
+    // Where the caption came from, as the last activation wrote it: a cache
+    // speed is the clock's where it is the clock text, the processor's where
+    // the processor decides it ("N/A", or empty).
+    ValueOrigin origin = ValueOrigin::Processor;
 
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };
@@ -73,14 +80,6 @@ struct PageSources {
     static PageSources ThisMachine(std::string os_platform, const RegistrySource& registry);
 };
 
-// Where a value on the page comes from. The processor's values are the same
-// for recorded CPUID answers; the others belong to the machine that runs.
-enum class ValueOrigin {
-    Processor,  // CPUID and the naming tables
-    Clock,      // the clock measured at activation (ClockText, or "N/A")
-    System,     // the operating system's version line
-};
-
 // One caption of the page and the value beside it, in the order the page lays
 // them out (top to bottom, left to right).
 struct PageRow {
@@ -97,7 +96,8 @@ struct PageRow {
     std::string unit;  // "Kb", "K\xB5OP", "Mhz"; empty when the value has no unit
     std::string unit_name;
     bool unit_enabled = true;
-    ValueOrigin origin = ValueOrigin::Processor;
+    std::string key;  // the listing's key ("instruction_set")
+    ValueOrigin origin = ValueOrigin::Processor;  // as the page recorded it
 };
 
 // One instruction-set mark ("MMX", "SSE3", ...).
@@ -137,6 +137,13 @@ public:
     // How many times FormActivate has run over this page.
     int Activations() const { return activations_; }
 
+    // What the last activation identified; nothing before the first.
+    const std::optional<Identification>& Identified() const { return identification_; }
+    // The microarchitecture the modern table names ("Zen 4"); "unknown" for
+    // a processor neither table names; empty for the legacy tables'
+    // processors and before the first activation.
+    std::string Microarchitecture() const;
+
     std::vector<PageRow> Rows() const;
     // The seven marks in page order: MMX, MMX+, SSE, SSE2, SSE3, 3DNow:, 3DNow+.
     std::vector<FeatureMark> Marks() const;
@@ -152,6 +159,7 @@ private:
     std::string clock_text_;
     std::vector<double> clock_readings_;
     int activations_ = 0;
+    std::optional<Identification> identification_;
 };
 
 // Refills the page: reads the processor again (signature, vendor, names,

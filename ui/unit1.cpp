@@ -1,8 +1,12 @@
 #include "ui/unit1.h"
 
+#include <string>
+#include <tuple>
+
 #include "ui/chart_design.h"
 #include "ui/chart_filling.h"
 #include "ui/processor_page_view.h"
+#include "cpuinfo/processor_page_schema.h"
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
@@ -163,27 +167,28 @@ void TForm1::BuildProcessorPage() {
     // Identification group.
     Panel& ident = page.AddPanel("Panel8", Bounds{8, 8, 281, 193});
     ident.SetBevels(Bevel::None, Bevel::Lowered);
+    // Where each row sits; captions come from the page's row schema.
+    auto caption = [](const char* label) { return std::string(RowLabelCaption(label)); };
     struct Row {
         const char* label;
-        const char* caption;
         int left, top;
         const char* panel;
         int panel_left, panel_width;
     };
     const Row rows[] = {
-        {"Label5", "Instruction set:", 8, 8, "Panel9", 80, 113},
-        {"Label6", "Vendor:", 8, 32, "Panel10", 80, 113},
-        {"Label7", "Porcessor:", 8, 56, "Panel11", 80, 113},
-        {"Label13", "Codename;", 8, 80, "Panel12", 80, 113},
-        {"Label14", "Platform:", 8, 104, "Panel13", 80, 113},
-        {"Label109", "Form factor:", 8, 128, "Panel14", 80, 113},
-        {"Label110", "Tech:", 208, 8, "Panel15", 240, 33},
-        {"Label164", "Level:", 208, 32, "Panel33", 240, 33},
-        {"Label111", "Type:", 208, 104, "Panel16", 240, 33},
-        {"Label112", "Brand:", 208, 128, "Panel25", 240, 33},
+        {"Label5", 8, 8, "Panel9", 80, 113},
+        {"Label6", 8, 32, "Panel10", 80, 113},
+        {"Label7", 8, 56, "Panel11", 80, 113},
+        {"Label13", 8, 80, "Panel12", 80, 113},
+        {"Label14", 8, 104, "Panel13", 80, 113},
+        {"Label109", 8, 128, "Panel14", 80, 113},
+        {"Label110", 208, 8, "Panel15", 240, 33},
+        {"Label164", 208, 32, "Panel33", 240, 33},
+        {"Label111", 208, 104, "Panel16", 240, 33},
+        {"Label112", 208, 128, "Panel25", 240, 33},
     };
     for (const Row& row : rows) {
-        AddText(ident, row.label, row.left, row.top, row.caption);
+        AddText(ident, row.label, row.left, row.top, caption(row.label));
         AddValuePanel(ident, row.panel, row.panel_left, row.top, row.panel_width);
     }
     FindLabel("Label112").SetEnabled(false);
@@ -191,11 +196,11 @@ void TForm1::BuildProcessorPage() {
 
     // Signature grid: rows "[Standard]" and "[Extended]", columns family,
     // model, stepping.
-    AddText(ident, "Label116", 216, 152, "[Standard]");
-    AddText(ident, "Label117", 216, 168, "[Extended]");
-    AddText(ident, "Label113", 8, 160, "Family:");
-    AddText(ident, "Label114", 64, 160, "Model:");
-    AddText(ident, "Label115", 112, 160, "Stepping:");
+    for (const auto& [label, left, top] : {std::tuple{"Label116", 216, 152}, std::tuple{"Label117", 216, 168},
+                                           std::tuple{"Label113", 8, 160}, std::tuple{"Label114", 64, 160},
+                                           std::tuple{"Label115", 112, 160}}) {
+        AddText(ident, label, left, top, caption(label));
+    }
     AddValuePanel(ident, "Panel17", 40, 152, 17);
     AddValuePanel(ident, "Panel18", 96, 152, 17);
     AddValuePanel(ident, "Panel19", 160, 152, 49);
@@ -208,31 +213,19 @@ void TForm1::BuildProcessorPage() {
 
     // Clock.
     Panel& speed = AddSunkenGroup(page, "Panel24", Bounds{8, 232, 281, 33});
-    AddText(speed, "Label118", 8, 8, "Processor speed:");
+    AddText(speed, "Label118", 8, 8, caption("Label118"));
     AddValuePanel(speed, "Panel26", 96, 8, 177);
 
     // Caches and the instruction-set marks.
     Panel& caches = AddSunkenGroup(page, "Panel32", Bounds{8, 272, 281, 153});
-    struct CacheRow {
-        const char* label;
-        const char* caption;
-        int top;
-        const char* panel;
-        const char* unit_label;
-        const char* unit;
-    };
-    const CacheRow cache_rows[] = {
-        {"Label126", "L1 code cache:", 8, "Panel34", "Label129", "Kb"},
-        {"Label127", "L1 data cache:", 32, "Panel35", "Label130", "Kb"},
-        {"Label128", "L2 cache size:", 56, "Panel36", "Label131", "Kb"},
-        {"Label132", "L3 cache size:", 80, "Panel37", "Label156", "Kb"},
-        {"Label133", "L1 cache speed:", 104, "Panel38", "Label146", "Mhz"},
-        {"Label134", "L2 cache speed:", 128, "Panel39", "Label145", "Mhz"},
-    };
-    for (const CacheRow& row : cache_rows) {
-        AddText(caches, row.label, 8, row.top, row.caption);
-        AddValuePanel(caches, row.panel, 96, row.top, 73);
-        AddText(caches, row.unit_label, 168, row.top, row.unit);
+    // The cache rows in page order, 24 pixels apart.
+    int cache_top = 8;
+    for (const char* panel : {"Panel34", "Panel35", "Panel36", "Panel37", "Panel38", "Panel39"}) {
+        const PageRowSchema& row = *FindPageRow(panel);
+        AddText(caches, std::string(row.caption_name), 8, cache_top, std::string(row.caption));
+        AddValuePanel(caches, panel, 96, cache_top, 73);
+        AddText(caches, std::string(row.unit_name), 168, cache_top, std::string(row.unit));
+        cache_top += 24;
     }
     struct Mark {
         const char* label;

@@ -134,8 +134,20 @@ TEST(CliListing, EveryRecordedProcessorListsAsThePageShowsIt) {
         EXPECT_EQ(left_out.size() + shown.size(), rows.size());
         ExpectMarksAre(processor.at("features"), processor.at("supported"), page.Marks());
 
-        // Line i of the text is JSON row i, then the marks, then the note.
-        const std::vector<std::string> lines = Lines(text.out);
+        // Line i of the text is JSON row i, then the marks, then the note;
+        // where the modern table names a microarchitecture, its line follows
+        // the codename's.
+        std::vector<std::string> lines = Lines(text.out);
+        const json& microarchitecture = processor.at("microarchitecture");
+        EXPECT_EQ(microarchitecture.is_null(), page.Microarchitecture().empty());
+        if (microarchitecture.is_string()) {
+            std::size_t codename = 0;
+            while (codename < shown.size() && shown[codename].at("key") != "codename") ++codename;
+            ASSERT_LT(codename + 1, lines.size());
+            EXPECT_TRUE(lines[codename + 1].starts_with("Microarchitecture:")) << lines[codename + 1];
+            EXPECT_TRUE(lines[codename + 1].ends_with(" " + microarchitecture.get<std::string>())) << lines[codename + 1];
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(codename) + 1);
+        }
         ASSERT_EQ(lines.size(), shown.size() + page.Marks().size() + 3);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const std::string caption = shown[i].at("row_caption").get<std::string>().empty()

@@ -70,14 +70,14 @@ TEST(CpuidDump, FilesThatCannotBeRead) {
 TEST(CpuidDump, EveryRecordedProcessorLoadsAndRoundTrips) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(test::DataPath("cpuid"))) {
-        if (entry.path().filename() == "README.md") continue;
+        if (entry.path().extension() != ".txt") continue;
         const RecordedCpuid r = LoadCpuidDump(entry.path());
         const RecordedCpuid again = ParseCpuidDump(FormatCpuidDump(r), "formatted");
         EXPECT_EQ(again.Answers(), r.Answers()) << entry.path();
         EXPECT_EQ(again.Comments(), r.Comments()) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 58);
+    EXPECT_EQ(files, 208);
 }
 
 TEST(CpuidSeam, ScopedSourceReplacesTheProcessorAndRestoresIt) {

@@ -216,6 +216,12 @@ TEST_F(ProcessorPageTest, L2SpeedByCodename) {
         EXPECT_EQ(page.Panel("Panel12").caption, c.codename);
         EXPECT_EQ(page.Panel("Panel39").caption, c.l2_speed);
         EXPECT_EQ(page.Panel("Panel38").caption, "733.5");
+        // The page records whose value each is: the clock's where it shows
+        // the clock, the processor's where the codename decides it.
+        EXPECT_EQ(page.Panel("Panel38").origin, ValueOrigin::Clock);
+        EXPECT_EQ(page.Panel("Panel39").origin,
+                  std::string(c.l2_speed) == "733.5" ? ValueOrigin::Clock : ValueOrigin::Processor);
+        EXPECT_EQ(page.Rows()[23].origin, page.Panel("Panel39").origin);
     }
 }
 
