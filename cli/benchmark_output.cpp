@@ -1,6 +1,7 @@
 #include "cli/benchmark_output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -46,25 +47,71 @@ std::string Table(const std::vector<std::vector<std::string>>& cells) {
 
 std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
 
+// A figure with a fixed number of decimals, "." as the separator.
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+// A figure of a kernel that ran, or null.
+json FigureOrNull(bool ran, double value) { return ran ? json(value) : json(nullptr); }
+
 }  // namespace
 
+std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures) {
+    std::vector<std::string> warnings;
+    if (!figures.priority_raised) {
+        warnings.push_back(
+            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
+            "other processes may have taken the processor, and the figures may be too high.");
+    }
+    if (figures.busy) {
+        warnings.push_back(
+            "The machine was busy during the run (another process took the processor, or the core clock "
+            "changed around a kernel): the figures may be too high.");
+    }
+    return warnings;
+}
+
 std::string BenchmarkText(const BenchmarkReport& report) {
-    std::string text = "Latency: counter ticks per loop iteration\n";
+    const KernelFiguresTable& figures = report.figures;
+    std::string text = "Core clock: " + Fixed(figures.core_mhz, 1) + " MHz; counter: " + Fixed(figures.tsc_mhz, 1) +
+                       " MHz; cycles: " + std::string(CycleSourceName(figures.source)) + "\n";
+    if (figures.runs > 1) {
+        text += "Each figure is the median of " + std::to_string(figures.runs) +
+                " runs; Spread: the smallest and largest cycle figure.\n";
+    }
+    for (const std::string& warning : BenchmarkWarnings(figures)) {
+        text += "Warning: " + warning + "\n";
+    }
+    text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
+    text += "* the iterations do not depend on each other: throughput, not latency\n";
     for (const LatencyTableResult& table : report.latency) {
         text += "\n" + Utf8(table.title);
-        if (!table.rows.empty()) {
+        if (!table.ran && !table.rows.empty()) {
             const KernelFamily family = FamilyOf(table.rows.front().kernel);
-            if (!report.state.Flags.Has(family)) {
-                text += "  (not run: this processor has no " + std::string(FamilyName(family)) + ")";
-            }
+            text += "  (not run on this processor: it has no " + std::string(FamilyName(family)) + ")";
         }
         text += "\n";
         std::vector<std::vector<std::string>> cells;
-        std::vector<std::string> heading{"", Utf8(table.current.title)};
+        std::vector<std::string> heading{"", Utf8(table.current.title), "Ticks"};
+        if (figures.runs > 1) heading.push_back("Spread");
         for (const SeriesName& series : table.reference_series) heading.push_back(Utf8(series.title));
         cells.push_back(std::move(heading));
         for (const LatencyResultRow& row : table.rows) {
-            std::vector<std::string> line{Utf8(row.label), std::to_string(row.current)};
+            std::string label = Utf8(row.label);
+            if (MeasuresThroughput(row.kernel)) label += " *";
+            std::vector<std::string> line{label};
+            if (row.figures.ran) {
+                line.push_back(Fixed(row.figures.cycles, 1));
+                line.push_back(Fixed(row.figures.ticks_per_iteration, 2));
+                if (figures.runs > 1) {
+                    line.push_back(Fixed(row.figures.cycles_min, 1) + "-" + Fixed(row.figures.cycles_max, 1));
+                }
+            } else {
+                line.insert(line.end(), figures.runs > 1 ? 3 : 2, "-");
+            }
             for (const ReferenceCell& reference : row.references) {
                 std::string cell = std::to_string(reference.cycles);
                 if (reference.label != row.label) cell += " (" + Utf8(reference.label) + ")";
@@ -81,7 +128,7 @@ std::string BenchmarkText(const BenchmarkReport& report) {
         text += "\n" + Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
         for (const ThroughputResultRow& row : table.rows) {
-            cells.push_back({Utf8(row.label), std::to_string(row.value)});
+            cells.push_back({Utf8(row.label), row.figures.ran ? std::to_string(row.value) : "-"});
         }
         text += Table(cells);
     }
@@ -117,13 +164,21 @@ json BenchmarkJson(const BenchmarkReport& report) {
                                           {"label", JsonText(row.references[i].label)},
                                           {"cycles", row.references[i].cycles}});
             }
-            rows.push_back(json{{"label", JsonText(row.label)},
-                                {"kernel", kernel_name(row.kernel)},
-                                {"measured", Ran(report, row.kernel)},
-                                {"current", row.current},
-                                {"references", std::move(references)}});
+            json line{{"label", JsonText(row.label)},
+                      {"kernel", kernel_name(row.kernel)},
+                      {"measured", Ran(report, row.kernel)},
+                      {"current", row.current},
+                      {"references", std::move(references)},
+                      {"cycles", FigureOrNull(row.figures.ran, row.figures.cycles)},
+                      {"ticks", FigureOrNull(row.figures.ran, row.figures.ticks_per_iteration)},
+                      {"throughput_kernel", MeasuresThroughput(row.kernel)}};
+            if (report.figures.runs > 1) {
+                line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
+                line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);
+            }
+            rows.push_back(std::move(line));
         }
-        const bool ran = table.rows.empty() || flags.Has(FamilyOf(table.rows.front().kernel));
+        const bool ran = table.ran;
         latency.push_back(json{{"chart", table.chart},
                                {"title", JsonText(table.title)},
                                {"ran", ran},
@@ -153,6 +208,13 @@ json BenchmarkJson(const BenchmarkReport& report) {
         {"tsc_per_second", report.state.TscPerSecond},
         {"latency", std::move(latency)},
         {"throughput", std::move(throughput)},
+        {"core_mhz", report.figures.core_mhz},
+        {"tsc_mhz", report.figures.tsc_mhz},
+        {"cycle_source", std::string(CycleSourceName(report.figures.source))},
+        {"runs", report.figures.runs},
+        {"priority_raised", report.figures.priority_raised},
+        {"busy", report.figures.busy},
+        {"warnings", BenchmarkWarnings(report.figures)},
     };
 }
 

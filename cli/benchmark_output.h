@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,15 +14,24 @@
 
 namespace quintrel {
 
-// The seven latency tables (each bar position's label, the current figure
-// and the reference figures, a reference whose bar carries another label
-// showing it in brackets), then the throughput tables of the families that
-// ran and TscPerSecond. A latency table of a family that did not run shows
-// 0 as its chart does, with a note.
+// The head (core clock, counter rate, source of the cycles, warnings), the
+// seven latency tables (each bar position's label, marked "*" where the
+// kernel measures throughput, the core cycles with one decimal, the ticks per
+// iteration with two, with several runs their spread, and the reference
+// figures, a reference whose bar carries another label showing it in
+// brackets), then the throughput tables of the families that ran and
+// TscPerSecond. A kernel that did not run shows "-"; a family that did not
+// run says so beside its title.
 std::string BenchmarkText(const BenchmarkReport& report);
 
+// Why the figures of a run may be too high, one sentence each: the priority
+// could not be raised, the machine was busy. None for a clean run.
+std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures);
+
 // {"flags": {...}, "kernels_run": [...], "tsc_per_second": n,
-//  "latency": [...], "throughput": [...]}.
+//  "latency": [...], "throughput": [...], "core_mhz": x, "tsc_mhz": x,
+//  "cycle_source": "...", "runs": n, "priority_raised": b, "busy": b,
+//  "warnings": [...]}.
 nlohmann::ordered_json BenchmarkJson(const BenchmarkReport& report);
 
 // One state of the progress bar for a terminal `columns` wide (0: not

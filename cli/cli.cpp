@@ -150,6 +150,7 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     };
 
     RunSettings settings = environment.run;
+    settings.quick = options.quick;
     settings.measure_tsc_per_second = [&, measure = environment.run.measure_tsc_per_second] {
         stop_if_asked();
         progress.MeasuringTickRate();
@@ -164,7 +165,7 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
         // The kernels cannot stop mid-loop: a signal is looked at after each
         // kernel, and the run ends there through its error path, which puts
         // the priority class back to idle before passing the stop on.
-        report = RunBenchmarkHeadless(settings, [&](const RunProgress& step) {
+        report = RunBenchmarkRepeated(settings, options.repeat, [&](const RunProgress& step) {
             progress.KernelDone(step);
             stop_if_asked();
         });

@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace quintrel {
 namespace {
@@ -23,7 +25,7 @@ Argument Split(std::string_view arg) {
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
-    bool benchmark = false, save = false, help = false, version = false;
+    bool benchmark = false, save = false, help = false, version = false, repeat = false;
     auto once = [](bool& seen, std::string_view name) {
         if (seen) throw UsageError("option " + std::string(name) + " given twice");
         seen = true;
@@ -55,6 +57,29 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         } else if (arg.name == "--benchmark") {
             no_value();
             once(benchmark, arg.name);
+        } else if (arg.name == "--quick") {
+            no_value();
+            bool seen = options.quick;
+            once(seen, arg.name);
+            options.quick = true;
+        } else if (arg.name == "--repeat") {
+            once(repeat, arg.name);
+            std::string_view count;
+            if (arg.value) {
+                count = *arg.value;
+            } else if (i + 1 < args.size()) {
+                count = args[++i];
+            } else {
+                throw UsageError("option --repeat needs a number of runs (--repeat N)");
+            }
+            int runs = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), runs);
+            if (count.empty() || error != std::errc() || end != count.data() + count.size() || runs < 1 ||
+                runs > kMaxRepeat) {
+                throw UsageError("option --repeat needs a number of runs from 1 to " + std::to_string(kMaxRepeat) +
+                                 ", not \"" + std::string(count) + "\"");
+            }
+            options.repeat = runs;
         } else if (arg.name == "--save") {
             once(save, arg.name);
             options.save_file = file_value();
@@ -77,7 +102,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
     if (help || version) {
         if (help && version) throw UsageError("--help and --version go with no other option");
-        if (benchmark || save || options.load_file || options.json) {
+        if (benchmark || save || options.load_file || options.json || options.quick || repeat) {
             throw UsageError(std::string(help ? "--help" : "--version") + " goes with no other option");
         }
         options.action = help ? CliAction::Help : CliAction::Version;
@@ -89,6 +114,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (save && options.load_file) throw UsageError("--save and --load do not go together");
     if (save && options.json) throw UsageError("--json has nothing to format with --save");
+    if ((options.quick || repeat) && !benchmark) {
+        throw UsageError(std::string(options.quick ? "--quick" : "--repeat") + " goes with --benchmark only");
+    }
     if (benchmark) options.action = CliAction::Benchmark;
     if (save) options.action = CliAction::Save;
     return options;
@@ -96,7 +124,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
 std::string UsageSynopsis() {
     return "Usage: quintrel-cli [--json] [--load FILE]\n"
-           "       quintrel-cli --benchmark [--json]\n"
+           "       quintrel-cli --benchmark [--quick] [--repeat N] [--json]\n"
            "       quintrel-cli --save FILE\n"
            "       quintrel-cli --help | --version\n";
 }
@@ -110,17 +138,23 @@ std::string HelpText() {
            "  (no option)    list the processor information page: every caption and\n"
            "                 value in the page's order, the extension marks (yes/no),\n"
            "                 the clock, the caches and the system's version line\n"
-           "                 (takes about a second: the clock is measured)\n"
+           "                 (the clock is measured: 50 ms where the counter is not\n"
+           "                 the core clock, as on current processors, else a second)\n"
            "  --load FILE    list the processor recorded in FILE (written by --save)\n"
            "                 instead of this one; the clock and the version line, which\n"
            "                 only this machine can give, are left out; FILE may be a\n"
            "                 pipe, and - reads standard input\n"
            "  --benchmark    run the benchmark (up to 46 kernels of 100,000,000\n"
            "                 iterations, at the highest priority allowed; progress on\n"
-           "                 standard error), then print the seven latency tables beside\n"
-           "                 the reference figures, the throughput tables and the\n"
-           "                 counter ticks per second; Ctrl-C stops it after the\n"
-           "                 current kernel, without results\n"
+           "                 standard error), then print the seven latency tables in\n"
+           "                 core cycles and counter ticks per iteration beside the\n"
+           "                 reference figures, the throughput tables, the core clock,\n"
+           "                 the counter's rate and where the cycles come from; Ctrl-C\n"
+           "                 stops it after the current kernel, without results\n"
+           "  --quick        with --benchmark: a short run (under two seconds on a\n"
+           "                 current machine) with the same kernels and output\n"
+           "  --repeat N     with --benchmark: N runs; each figure is their median,\n"
+           "                 shown with its spread (smallest to largest)\n"
            "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
            "                 format --load reads\n"
            "  --json         print the listing or the benchmark as one JSON document\n"

@@ -21,7 +21,11 @@ struct CliOptions {
     bool json = false;                    // --json
     std::string save_file;                // --save FILE
     std::optional<std::string> load_file;  // --load FILE
+    bool quick = false;                   // --quick (with --benchmark)
+    int repeat = 1;                       // --repeat N (with --benchmark), 1 to kMaxRepeat
 };
+
+inline constexpr int kMaxRepeat = 1000;
 
 // A command line quintrel-cli does not accept; what() is one line.
 class UsageError : public std::runtime_error {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cpuinfo/processor_clock.h"
 #include "cpuinfo/cachedesc.h"
 #include "cpuinfo/cls_id.h"
 #include "cpuinfo/cpuid.h"
@@ -216,7 +217,7 @@ std::vector<FeatureMark> ProcessorPage::Marks() const {
 
 PageSources PageSources::ThisMachine(std::string os_platform, const RegistrySource& registry) {
     PageSources sources;
-    sources.measure_clock = MeasureClockBySleep;
+    sources.measure_clock = MeasureProcessorClock;
     sources.decimal_separator = UserDecimalSeparator;
     sources.os_platform = std::move(os_platform);
     sources.registry = &registry;

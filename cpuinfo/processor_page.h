@@ -72,7 +72,9 @@ struct PageSources {
     // without keys.
     const RegistrySource* registry = nullptr;
 
-    // This machine: MeasureClockBySleep, UserDecimalSeparator, and the version
+    // This machine: MeasureProcessorClock (the core clock: a one-second
+    // sleep where the counter is the core clock, 50 ms of the one-cycle chain
+    // where it is not), UserDecimalSeparator, and the version
     // line of `os_platform` (the system information's OSPlatform) from
     // `registry`, which must outlive the sources.
     static PageSources ThisMachine(std::string os_platform, const RegistrySource& registry);

@@ -1,5 +1,7 @@
 #include "measure/cpu.h"
 
+#include <cmath>
+
 #include "platform/clock.h"
 
 namespace quintrel {
@@ -23,10 +25,19 @@ std::uint64_t ReadTimeStampCounter() {
 }
 
 std::int64_t MeasureTscPerSecond() {
+    const std::int64_t performance_start = QueryPerformanceCounter();
     const std::uint64_t start = ReadTimeStampCounter();
     Sleep(kTscWindowMilliseconds);
     const std::uint64_t end = ReadTimeStampCounter();
-    return TickDifference(start, end);
+    const std::int64_t performance_end = QueryPerformanceCounter();
+    return TicksPerSecond(TickDifference(start, end), performance_end - performance_start);
+}
+
+std::int64_t TicksPerSecond(std::int64_t ticks, std::int64_t nanoseconds) {
+    if (nanoseconds <= 0 || ticks < 0) {
+        return 0;
+    }
+    return std::llround(static_cast<double>(ticks) * 1e9 / static_cast<double>(nanoseconds));
 }
 
 float MeasureClockBySleep(std::int32_t milliseconds) {

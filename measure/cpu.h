@@ -12,10 +12,15 @@ namespace quintrel {
 // instruction before or after it.
 std::uint64_t ReadTimeStampCounter();
 
-// Counter ticks across a sleep of 1000 milliseconds: end reading minus start
-// reading as a signed 64-bit value. No correction is made for a sleep that
-// lasts longer than asked, so the figure is slightly above the counter's rate.
+// The counter's rate: the ticks across a sleep of 1000 milliseconds divided by
+// the sleep's real length on the high-resolution counter, so that a sleep
+// that overshoots does not inflate the figure.
 std::int64_t MeasureTscPerSecond();
+
+// The arithmetic of MeasureTscPerSecond: ticks per second over `nanoseconds`,
+// rounded to the nearest tick; 0 when no time passed or the counter went
+// backwards.
+std::int64_t TicksPerSecond(std::int64_t ticks, std::int64_t nanoseconds);
 
 // The processor clock in MHz: the counter ticks across a sleep of the given
 // milliseconds, divided by the time the high-resolution counter saw pass

@@ -1,13 +1,10 @@
 #include "measure/kernels.h"
 
-#include <type_traits>
+#include <cstdint>
+
 
 namespace quintrel {
 namespace {
-
-// The assembly addresses slot i at byte offset 4 * i of quintrel_kernel_result.
-static_assert(std::is_standard_layout_v<KernelResultSlots>);
-static_assert(sizeof(KernelResultSlots) == kKernelSlotCount * sizeof(std::int32_t));
 
 constexpr bool TableIsInSlotOrder() {
     for (std::size_t i = 0; i < kKernelTable.size(); ++i) {
@@ -22,6 +19,14 @@ static_assert(TableIsInSlotOrder(), "the slot numbers of measure/kernel_slots.h 
 }  // namespace
 
 KernelResultSlots KernelResult{};
+
+std::int32_t SlotFigure(std::uint64_t ticks, std::uint64_t iterations) {
+    if (iterations == 0 || iterations > static_cast<std::uint64_t>(INT64_MAX)) {
+        return 0;
+    }
+    const auto quotient = static_cast<std::int64_t>(ticks) / static_cast<std::int64_t>(iterations);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(quotient)));
+}
 
 std::string_view FamilyName(KernelFamily family) {
     switch (family) {

@@ -1,9 +1,10 @@
 // The instruction kernels, their result slots and the kernel table.
 //
-// A kernel times one instruction (or a short fixed sequence) in a loop of
-// kKernelIterations iterations between two readings of the time-stamp counter
-// and stores the counter ticks per iteration, truncated, in its slot of
-// KernelResult. The kernels are written in assembly (measure/kernels_*.S);
+// A kernel times one instruction (or a short fixed sequence) in a loop of as
+// many iterations as it is given, between two readings of the time-stamp
+// counter, and returns the ticks between them. The driver (measure/cycle_meter.h)
+// turns ticks into core cycles; the KernelResult slots hold the counter ticks
+// per iteration, truncated, of the last run. The kernels are written in assembly (measure/kernels_*.S);
 // they do not check that the processor has their instructions: a kernel of a
 // family the processor lacks faults with an invalid opcode. Whoever runs them
 // gates each family on the processor's feature flags (the FPU family always
@@ -26,8 +27,12 @@ namespace quintrel {
 
 inline constexpr std::size_t kKernelSlotCount = QUINTREL_KERNEL_SLOT_COUNT;
 
-// Iterations of every kernel loop, and the divisor of its tick count.
+// Iterations of every kernel loop in a full run.
 inline constexpr std::int64_t kKernelIterations = 100'000'000;
+
+// A kernel: runs its loop `iterations` times (1 to 2^32 - 1) and returns the
+// counter ticks across the loop.
+using KernelFunction = std::uint64_t (*)(std::uint64_t iterations);
 
 // One id per result slot, numbered in the order of the kernel table.
 enum class KernelId : int {
@@ -44,9 +49,9 @@ enum class KernelFamily { Mmx, Fpu, ThreeDNow, Sse, Sse2 };
 std::string_view FamilyName(KernelFamily family);
 
 // The result slots: counter ticks per loop iteration, one signed 32-bit value
-// per kernel id, 0 when the program starts. A kernel overwrites only its own
-// slot; nothing resets them. The slot ThreeDNowDiv24 has no kernel and stays 0
-// unless someone writes it.
+// per kernel id, 0 when the program starts. A run overwrites the slots of the
+// kernels it ran (SlotFigure of their figures); nothing resets them. The slot
+// ThreeDNowDiv24 has no kernel and stays 0 unless someone writes it.
 struct KernelResultSlots {
     std::int32_t slots[kKernelSlotCount];
 
@@ -54,23 +59,22 @@ struct KernelResultSlots {
     const std::int32_t& operator[](KernelId id) const { return slots[SlotIndex(id)]; }
 };
 
-// Written by the assembly kernels under the symbol quintrel_kernel_result.
-extern KernelResultSlots KernelResult __asm__("quintrel_kernel_result");
+extern KernelResultSlots KernelResult;
 
-// The kernels: no arguments, no result; each call performs one measurement and
-// writes the kernel's slot. quintrel::MmxPaddd() is the symbol quintrel_MmxPaddd.
-#define QUINTREL_DECLARE_KERNEL(slot, id, family, row) void id() __asm__("quintrel_" #id);
+// The kernels, each a KernelFunction. quintrel::MmxPaddd is the symbol
+// quintrel_MmxPaddd.
+#define QUINTREL_DECLARE_KERNEL(slot, id, family, row) \
+    std::uint64_t id(std::uint64_t iterations) __asm__("quintrel_" #id);
 #define QUINTREL_NO_KERNEL(slot, id, family, row)
 QUINTREL_KERNEL_SLOTS(QUINTREL_DECLARE_KERNEL, QUINTREL_NO_KERNEL)
 #undef QUINTREL_DECLARE_KERNEL
 #undef QUINTREL_NO_KERNEL
 
-// The common end of every kernel, called after its end reading: stores
-// (end - start) / kKernelIterations into *slot. The difference is taken in
-// 64-bit two's-complement arithmetic and divided as a signed 64-bit integer,
-// truncating toward zero; the slot receives the low 32 bits of the quotient.
-void StoreKernelResult(std::uint64_t start, std::uint64_t end, std::int32_t* slot)
-    __asm__("quintrel_StoreKernelResult");
+// The slot figure of a kernel's ticks over its iterations: the ticks taken
+// as a signed 64-bit value (a counter that ran backwards gives a negative
+// one), divided by the iterations truncating toward zero; the low 32 bits of
+// the quotient. 0 for 0 iterations.
+std::int32_t SlotFigure(std::uint64_t ticks, std::uint64_t iterations);
 
 // One row of the kernel table.
 struct KernelEntry {
@@ -78,7 +82,7 @@ struct KernelEntry {
     KernelFamily family;
     std::string_view name;  // the id as text: "MmxPaddd"
     std::string_view row;   // the label the result tables show: "PADDD", "DIV 24bit"
-    void (*run)();          // the kernel; nullptr for a slot that no kernel fills
+    KernelFunction run;     // the kernel; nullptr for a slot that no kernel fills
 };
 
 // A view of a kernel table. The benchmark run takes one, with kKernelTable as

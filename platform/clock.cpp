@@ -34,4 +34,10 @@ std::int64_t QueryPerformanceCounter() {
 
 std::int64_t QueryPerformanceFrequency() { return kNanosecondsPerSecond; }
 
+std::int64_t ThreadCpuNanoseconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<std::int64_t>(used.tv_sec) * kNanosecondsPerSecond + used.tv_nsec;
+}
+
 }  // namespace quintrel

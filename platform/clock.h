@@ -22,4 +22,9 @@ std::int64_t QueryPerformanceCounter();
 // Counts per second of QueryPerformanceCounter(): 1,000,000,000.
 std::int64_t QueryPerformanceFrequency();
 
+// Nanoseconds of processor time the calling thread has used so far
+// (CLOCK_THREAD_CPUTIME_ID). Set against the high-resolution counter, it
+// tells how much of a stretch of time another process took the processor.
+std::int64_t ThreadCpuNanoseconds();
+
 }  // namespace quintrel

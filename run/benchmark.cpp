@@ -2,6 +2,10 @@
 
 #include "cpuinfo/cls_id.h"
 #include "cpuinfo/cpuid.h"
+#include "cpuinfo/processor_clock.h"
+
+#include <cmath>
+#include <utility>
 
 namespace quintrel {
 
@@ -9,10 +13,17 @@ RunState run_state;
 
 namespace {
 
+// The figures of one kernel into the run's table, and its slot from them.
+void MeasureKernel(const KernelEntry& kernel, CycleMeter& meter) {
+    const KernelFigures figures = meter.Measure(kernel);
+    run_state.Figures[kernel.id] = figures;
+    KernelResult[kernel.id] = SlotFigure(figures.ticks, figures.iterations);
+}
+
 constexpr KernelFamily kRunOrder[] = {KernelFamily::Mmx, KernelFamily::Fpu, KernelFamily::ThreeDNow,
                                       KernelFamily::Sse, KernelFamily::Sse2};
 
-void RunKernels(const RunSettings& settings, RunObserver& observer, RunOutcome& outcome) {
+void RunKernels(const RunSettings& settings, CycleMeter& meter, RunObserver& observer, RunOutcome& outcome) {
     const std::vector<const KernelEntry*> schedule = RunSchedule(settings.kernels, run_state.Flags);
     auto next = schedule.begin();
 
@@ -20,18 +31,18 @@ void RunKernels(const RunSettings& settings, RunObserver& observer, RunOutcome& 
     if (next != schedule.end() && (*next)->family == KernelFamily::Mmx) {
         const KernelEntry& first = **next++;
         run_state.ProgressValue = run_state.ProgressOffset + 2;
-        first.run();
+        MeasureKernel(first, meter);
         outcome.kernels_run.push_back(first.id);
         observer.KernelDone(first, run_state.ProgressValue);
         for (; next != schedule.end() && (*next)->family == KernelFamily::Mmx; ++next) {
-            RunKernelStep(**next, observer);
+            RunKernelStep(**next, meter, observer);
             outcome.kernels_run.push_back((*next)->id);
         }
     }
     observer.FirstFamilyDone();
 
     for (; next != schedule.end(); ++next) {
-        RunKernelStep(**next, observer);
+        RunKernelStep(**next, meter, observer);
         outcome.kernels_run.push_back((*next)->id);
     }
 }
@@ -62,8 +73,18 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
     return schedule;
 }
 
-void RunKernelStep(const KernelEntry& kernel, RunObserver& observer) {
-    kernel.run();
+ClockFacts RunSettings::CurrentClockFacts() { return ReadClockFacts(); }
+
+bool RunSettings::PriorityRaised() {
+    const SchedulingState now = CurrentScheduling();
+    if (now.policy == SchedulingPolicy::Fifo || now.policy == SchedulingPolicy::RoundRobin) {
+        return true;
+    }
+    return now.nice < StartupScheduling().nice;
+}
+
+void RunKernelStep(const KernelEntry& kernel, CycleMeter& meter, RunObserver& observer) {
+    MeasureKernel(kernel, meter);
     run_state.ProgressValue += 2;
     observer.KernelDone(kernel, run_state.ProgressValue);
 }
@@ -73,6 +94,7 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
     try {
         observer.RunStarting();
         settings.set_priority(PriorityClass::RealTime);
+        const bool priority_raised = settings.priority_raised();
 
         ReadFeatureFlags();
         run_state.Flags = CurrentFamilyFlags();
@@ -80,17 +102,37 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
         run_state.ExtensionCount = flags.Mmx + flags.ThreeDNow + flags.Sse + flags.Sse2 + 1;
         run_state.ProgressValue = run_state.ExtensionCount;
         run_state.TscPerSecond = 0;
+        run_state.Figures = KernelFiguresTable{};
 
         observer.KernelsStarting();
         run_state.ProgressOffset = 100 / (50 / run_state.ExtensionCount);
-        RunKernels(settings, observer, outcome);
+        CycleMeter::Settings meter_settings;
+        meter_settings.facts = settings.clock_facts();
+        meter_settings.quick = settings.quick;
+        meter_settings.use_cycle_counter = settings.use_cycle_counter;
+        meter_settings.chain = settings.calibration_chain;
+        CycleMeter meter(std::move(meter_settings));
+        meter.WarmUp();
+        RunKernels(settings, meter, observer, outcome);
+
+        KernelFiguresTable& figures = run_state.Figures;
+        figures.source = meter.Source();
+        figures.runs = 1;
+        figures.priority_raised = priority_raised;
+        figures.busy = meter.Busy();
         observer.KernelsDone();
 
-        outcome.latency_rows = LatencyRows(KernelResult);
+        outcome.latency_rows = LatencyRows(figures);
         observer.LatencyRowsReady(outcome.latency_rows);
 
-        run_state.TscPerSecond = settings.measure_tsc_per_second();
-        outcome.throughput_rows = ThroughputRows(run_state.TscPerSecond, run_state.Flags, KernelResult);
+        run_state.TscPerSecond = settings.quick ? std::llround(meter.TscMhz() * 1e6)
+                                                : settings.measure_tsc_per_second();
+        figures.tsc_mhz = static_cast<double>(run_state.TscPerSecond) / 1e6;
+        // The core clock as the kernels saw it, on the footing of the rate
+        // reported beside it.
+        const double meter_tsc = meter.TscMhz();
+        figures.core_mhz = meter_tsc > 0 ? meter.CoreMhz() * figures.tsc_mhz / meter_tsc : figures.tsc_mhz;
+        outcome.throughput_rows = ThroughputRows(run_state.TscPerSecond, run_state.Flags, figures);
         observer.ThroughputRowsReady(outcome.throughput_rows);
 
         settings.set_priority(PriorityClass::Idle);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "measure/cpu.h"
+#include "measure/cycle_meter.h"
+#include "measure/kernel_figures.h"
 #include "measure/kernels.h"
 #include "platform/priority.h"
 #include "run/result_tables.h"
@@ -28,8 +30,28 @@ struct RunSettings {
     KernelTable kernels = kKernelTable;
     // Sets the process priority class; the result is of no interest to the run.
     std::function<void(PriorityClass)> set_priority = [](PriorityClass cls) { SetPriorityClass(cls); };
-    // Counter ticks across one second of sleep.
+    // Counter ticks per second, from one second of sleep.
     std::function<std::int64_t()> measure_tsc_per_second = MeasureTscPerSecond;
+    // A short run: each kernel for a few hundred thousand iterations, N and
+    // 2N differenced over several rounds; the counter's rate comes from the
+    // run itself instead of a second of sleep.
+    bool quick = false;
+    // What the processor says about its counter (CPUID through ExecuteCpuid).
+    std::function<ClockFacts()> clock_facts = CurrentClockFacts;
+    // Whether to ask the system for a core-cycle counter.
+    bool use_cycle_counter = true;
+    // Whether the real-time class raised the priority above the start-up
+    // state, asked right after it was set.
+    std::function<bool()> priority_raised = PriorityRaised;
+    // Ticks across rounds of the calibration chain (tests give a fake one).
+    std::function<std::uint64_t(std::uint64_t)> calibration_chain = CalibrationChain;
+
+    // The clock facts of this processor: invariant counter (CPUID
+    // 80000007h EDX bit 8, where the highest extended leaf reaches it) and
+    // the hypervisor flag (CPUID 1 ECX bit 31).
+    static ClockFacts CurrentClockFacts();
+    // A real-time policy, or a nice value below the start-up one.
+    static bool PriorityRaised();
 };
 
 // The run's figures, module-level like the result slots: re-initialised by
@@ -40,6 +62,7 @@ struct RunState {
     std::int32_t ProgressOffset = 0;  // 100 div (50 div ExtensionCount): 2, 4, 6, 8, 10
     std::int32_t ProgressValue = 0;   // the number the progress dialog shows
     std::int64_t TscPerSecond = 0;    // counter ticks per second, measured after the kernels
+    KernelFiguresTable Figures;       // ticks and core cycles of every kernel of the run
 };
 extern RunState run_state;
 
@@ -71,7 +94,7 @@ public:
 
 // What one run did and produced.
 struct RunOutcome {
-    RunState state;
+    RunState state;  // state.Figures: what the run measured
     std::vector<KernelId> kernels_run;  // in the order they ran
     std::vector<ChartRow> latency_rows;
     std::vector<ChartRow> throughput_rows;
@@ -93,7 +116,7 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 //  3. ReadFeatureFlags; the family flags (3DNow! as the last
 //     ReadExtendedFeatures left it)
 //  4. ExtensionCount, and ProgressValue starting from it
-//  5. observer.KernelsStarting()
+//  5. observer.KernelsStarting(); the cycle meter warms the core up
 //  6. ProgressOffset
 //  7. MMX: ProgressValue := ProgressOffset + 2, the first MMX kernel, its
 //     KernelDone; RunKernelStep for the other MMX kernels
@@ -101,14 +124,17 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 //  9. FPU, 10. 3DNow!, SSE, SSE2: RunKernelStep for each kernel
 // 11. observer.KernelsDone()
 // 12. LatencyRows -> observer.LatencyRowsReady
-// 13. TscPerSecond, ThroughputRows -> observer.ThroughputRowsReady
+// 13. TscPerSecond (a second of sleep; a quick run takes the rate it saw
+//     across its kernels), ThroughputRows -> observer.ThroughputRowsReady
 // 14. priority class idle
 // 15. observer.RunEnded(true)
 // Should anything throw on the way, the priority class still goes to idle and
 // RunEnded(false) is called before the exception is passed on.
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
 
-// One kernel step: the kernel, ProgressValue + 2, observer.KernelDone.
-void RunKernelStep(const KernelEntry& kernel, RunObserver& observer);
+// One kernel step: the kernel measured by `meter` (its figures into
+// run_state.Figures, its slot of KernelResult from them), ProgressValue + 2,
+// observer.KernelDone.
+void RunKernelStep(const KernelEntry& kernel, CycleMeter& meter, RunObserver& observer);
 
 }  // namespace quintrel

@@ -2,6 +2,8 @@
 
 #include "cpuinfo/cpuid.h"
 
+#include <algorithm>
+
 namespace quintrel {
 
 namespace {
@@ -32,6 +34,7 @@ private:
 }  // namespace
 
 std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_second, const FamilyFlags& flags,
+                                                          const KernelFiguresTable& figures,
                                                           const KernelResultSlots& results) {
     std::vector<ThroughputTableResult> tables;
     for (const ThroughputTable& table : ThroughputTables()) {
@@ -40,8 +43,9 @@ std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_s
         }
         ThroughputTableResult out{table.chart, table.title, table.series, table.family, {}};
         for (const ThroughputTableRow& row : table.rows) {
-            const std::int32_t result = results[row.kernel];
-            out.rows.push_back({row.label, row.kernel, result, ThroughputValue(tsc_per_second, result)});
+            const KernelFigures& kernel = figures[row.kernel];
+            const std::int64_t value = kernel.ran ? ThroughputValue(tsc_per_second, kernel.ticks_per_iteration) : 0;
+            out.rows.push_back({row.label, row.kernel, results[row.kernel], kernel, value});
         }
         tables.push_back(std::move(out));
     }
@@ -60,10 +64,32 @@ BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings,
     report.state = outcome.state;
     report.kernels_run = std::move(outcome.kernels_run);
     report.results = KernelResult;
-    report.latency = LatencyTableResults(report.results);
+    report.figures = report.state.Figures;
+    report.latency = LatencyTableResults(report.figures, report.results);
     report.latency_rows = std::move(outcome.latency_rows);
-    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.results);
+    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
+                                               report.results);
     report.throughput_rows = std::move(outcome.throughput_rows);
+    return report;
+}
+
+BenchmarkReport RunBenchmarkRepeated(const RunSettings& settings, int runs,
+                                     const std::function<void(const RunProgress&)>& progress) {
+    std::vector<KernelFiguresTable> figures;
+    BenchmarkReport report;
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        report = RunBenchmarkHeadless(settings, progress);
+        figures.push_back(report.figures);
+    }
+    if (figures.size() == 1) {
+        return report;
+    }
+    report.figures = CombineRuns(figures);
+    report.latency = LatencyTableResults(report.figures, report.results);
+    report.latency_rows = LatencyRows(report.figures);
+    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
+                                               report.results);
+    report.throughput_rows = ThroughputRows(report.state.TscPerSecond, report.state.Flags, report.figures);
     return report;
 }
 

@@ -33,8 +33,9 @@ struct RunProgress {
 struct ThroughputResultRow {
     std::string_view label;
     KernelId kernel;
-    std::int32_t result = 0;  // counter ticks per iteration
-    std::int64_t value = 0;   // millions of iterations per second (ThroughputValue)
+    std::int32_t result = 0;  // the KernelResult slot: counter ticks per iteration, truncated
+    KernelFigures figures;    // ticks per iteration as measured
+    std::int64_t value = 0;   // millions of iterations per second (ThroughputValue of the exact ticks)
 };
 
 struct ThroughputTableResult {
@@ -48,12 +49,14 @@ struct ThroughputTableResult {
 // The throughput tables of the families present, in the order the charts are
 // filled; the same rows as ThroughputRows.
 std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_second, const FamilyFlags& flags,
+                                                          const KernelFiguresTable& figures,
                                                           const KernelResultSlots& results = KernelResult);
 
 struct BenchmarkReport {
     RunState state;                     // flags, ExtensionCount, ProgressOffset, last ProgressValue, TscPerSecond
     std::vector<KernelId> kernels_run;  // in the order they ran
     KernelResultSlots results{};        // every slot after the run (ticks per iteration)
+    KernelFiguresTable figures;         // ticks and cycles of every kernel, the source, the clocks
     // What the latency charts would receive, as tables and as rows.
     std::vector<LatencyTableResult> latency;
     std::vector<ChartRow> latency_rows;
@@ -66,6 +69,13 @@ struct BenchmarkReport {
 // ends. An exception from a kernel or a hook ends the run with the priority
 // class at idle and is passed on.
 BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings = {},
+                                     const std::function<void(const RunProgress&)>& progress = {});
+
+// `runs` runs (at least 1) one after another, as one report: the figures are
+// CombineRuns of the runs' figures (each kernel's median, with the spread),
+// the rows and tables are made from them; the state and the KernelResult
+// slots are the last run's. `progress` hears of every kernel of every run.
+BenchmarkReport RunBenchmarkRepeated(const RunSettings& settings, int runs,
                                      const std::function<void(const RunProgress&)>& progress = {});
 
 }  // namespace quintrel

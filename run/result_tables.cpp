@@ -1,5 +1,8 @@
 #include "run/result_tables.h"
 
+#include <cmath>
+#include <cstdint>
+
 
 namespace quintrel {
 
@@ -182,11 +185,49 @@ std::int64_t ThroughputValue(std::int64_t tsc_per_second, std::int32_t result) {
     return (tsc_per_second / result) / kMillion;
 }
 
-std::vector<ChartRow> LatencyRows(const KernelResultSlots& results) {
+std::int64_t ThroughputValue(std::int64_t tsc_per_second, double ticks_per_iteration) {
+    if (!(ticks_per_iteration > 0) || tsc_per_second <= 0) {
+        return 0;
+    }
+    const double per_second = static_cast<double>(tsc_per_second) / ticks_per_iteration / kMillion;
+    if (per_second >= 9.2e18) {
+        return INT64_MAX;
+    }
+    return static_cast<std::int64_t>(per_second);
+}
+
+double LatencyValue(double cycles) { return std::round(cycles * 10) / 10; }
+
+bool LatencyTableRan(const LatencyTable& table, const KernelFiguresTable& figures) {
+    for (const LatencyTableRow& row : table.rows) {
+        if (figures[row.kernel].ran) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MeasuresThroughput(KernelId kernel) {
+    switch (kernel) {
+        case KernelId::SseSqrtps:
+        case KernelId::Sse2Sqrtpd:
+        case KernelId::ThreeDNowDiv14:
+        case KernelId::FpuFadd:
+        case KernelId::FpuFsub:
+        case KernelId::FpuFmul:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<ChartRow> LatencyRows(const KernelFiguresTable& figures) {
     std::vector<ChartRow> rows;
     for (const LatencyTable& table : kLatencyTables) {
-        for (const LatencyTableRow& row : table.rows) {
-            rows.push_back({table.current.name, row.label, static_cast<double>(results[row.kernel])});
+        if (LatencyTableRan(table, figures)) {
+            for (const LatencyTableRow& row : table.rows) {
+                rows.push_back({table.current.name, row.label, LatencyValue(figures[row.kernel].cycles)});
+            }
         }
         for (int r = 0; r < table.reference_count; ++r) {
             for (const LatencyTableRow& row : table.rows) {
@@ -200,28 +241,30 @@ std::vector<ChartRow> LatencyRows(const KernelResultSlots& results) {
 }
 
 std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFlags& flags,
-                                     const KernelResultSlots& results) {
+                                     const KernelFiguresTable& figures) {
     std::vector<ChartRow> rows;
     for (const ThroughputTable& table : kThroughputTables) {
         if (!flags.Has(table.family)) {
             continue;
         }
         for (const ThroughputTableRow& row : table.rows) {
-            const std::int64_t value = ThroughputValue(tsc_per_second, results[row.kernel]);
+            const KernelFigures& kernel = figures[row.kernel];
+            const std::int64_t value = kernel.ran ? ThroughputValue(tsc_per_second, kernel.ticks_per_iteration) : 0;
             rows.push_back({table.series, row.label, static_cast<double>(value)});
         }
     }
     return rows;
 }
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelResultSlots& results) {
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
+                                                    const KernelResultSlots& results) {
     std::vector<LatencyTableResult> tables;
     for (const LatencyTable& table : kLatencyTables) {
-        LatencyTableResult out{table.chart, table.title, table.current, {}, {}};
+        LatencyTableResult out{table.chart, table.title, LatencyTableRan(table, figures), table.current, {}, {}};
         const auto references = table.ReferenceSeries();
         out.reference_series.assign(references.begin(), references.end());
         for (const LatencyTableRow& row : table.rows) {
-            LatencyResultRow line{row.label, row.kernel, results[row.kernel], {}};
+            LatencyResultRow line{row.label, row.kernel, results[row.kernel], figures[row.kernel], {}};
             line.references.assign(row.references.begin(), row.references.begin() + table.reference_count);
             out.rows.push_back(std::move(line));
         }

@@ -1,10 +1,10 @@
 // The result tables: what the fourteen bar charts of the main window show
 // after a run.
 //
-// Seven latency charts hold each kernel's counter ticks per iteration in the
-// series "Current" beside fixed reference figures of two processors; seven
-// throughput charts hold, in their one series "Current", millions of loop
-// iterations per second. The tables below are the one source of these rows:
+// Seven latency charts hold each kernel's core cycles per iteration (one
+// decimal) in the series "Current" beside fixed reference figures of two
+// processors; seven throughput charts hold, in their one series "Current",
+// millions of loop iterations per second. The tables below are the one source of these rows:
 // the windows append them to the charts (ui/chart_filling.h) and quintrel-cli
 // prints them (LatencyTableResults, ThroughputRows).
 #pragma once
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "measure/kernel_figures.h"
 #include "measure/kernels.h"
 
 namespace quintrel {
@@ -98,6 +99,18 @@ std::span<const ThroughputTable> ThroughputTables();
 // gives one) is no rate either: the value is 0 as well.
 std::int64_t ThroughputValue(std::int64_t tsc_per_second, std::int32_t result);
 
+// Millions of loop iterations per second from the exact ticks per iteration:
+// tsc_per_second / ticks_per_iteration, truncated to whole millions. 0 where
+// ticks_per_iteration or the rate is not positive.
+std::int64_t ThroughputValue(std::int64_t tsc_per_second, double ticks_per_iteration);
+
+// The "Current" figure of a latency bar: core cycles per iteration rounded
+// to one decimal.
+double LatencyValue(double cycles);
+
+// A latency chart is run when at least one of its kernels ran.
+bool LatencyTableRan(const LatencyTable& table, const KernelFiguresTable& figures);
+
 // ---- Rows ----
 
 // One point to append to a series: its value, its label, drawn in the
@@ -110,16 +123,18 @@ struct ChartRow {
     friend bool operator==(const ChartRow&, const ChartRow&) = default;
 };
 
-// The 105 latency rows in appending order: every series of a chart in turn
+// The latency rows in appending order: every series of a chart in turn
 // ("Current" first), all rows of one series before the next. "Current" rows
-// show the result slots as they are, whether or not their family ran.
-std::vector<ChartRow> LatencyRows(const KernelResultSlots& results = KernelResult);
+// show LatencyValue of each kernel's cycles; a chart none of whose kernels
+// ran gets no "Current" rows (a bar of 0 would read as the fastest), only its
+// reference rows.
+std::vector<ChartRow> LatencyRows(const KernelFiguresTable& figures);
 
 // The throughput rows of the families present, in appending order (47 when
-// every flag is 1). Every row of a present family is there, a result of 0
-// included, so that the bars line up from run to run.
+// every flag is 1), from each kernel's exact ticks per iteration. Every row
+// of a present family is there, so that the bars line up from run to run.
 std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFlags& flags,
-                                     const KernelResultSlots& results = KernelResult);
+                                     const KernelFiguresTable& figures);
 
 // The latency charts as tables, for text output: per chart its title and
 // series titles, and per bar position the label, the current value and the
@@ -127,18 +142,26 @@ std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFl
 struct LatencyResultRow {
     std::string_view label;
     KernelId kernel;
-    std::int32_t current = 0;
+    std::int32_t current = 0;  // the KernelResult slot: ticks per iteration, truncated
+    KernelFigures figures;     // ticks and cycles as measured
     std::vector<ReferenceCell> references;  // one per reference series
 };
 
 struct LatencyTableResult {
     std::string_view chart;
     std::string_view title;
+    bool ran = false;  // at least one of its kernels ran
     SeriesName current;
     std::vector<SeriesName> reference_series;
     std::vector<LatencyResultRow> rows;
 };
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelResultSlots& results = KernelResult);
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
+                                                    const KernelResultSlots& results = KernelResult);
+
+// The kernels whose iterations do not depend on each other, so that their
+// figure is the throughput of the instruction, not its latency: SQRTPS,
+// SQRTPD, 3DNow! DIV 14bit, FADD, FSUB and FMUL.
+bool MeasuresThroughput(KernelId kernel);
 
 }  // namespace quintrel

@@ -1,5 +1,6 @@
 #include "ui/chart_filling.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,47 @@ void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
     }
+}
+
+namespace {
+
+void SetNotRun(Chart& chart, bool not_run) {
+    ChartText foot = chart.Foot();
+    if (foot.lines.empty()) {
+        foot.lines.emplace_back();
+    }
+    // The chart's own first line stays; the second says whether it ran.
+    foot.lines.resize(not_run ? 2 : std::max<std::size_t>(1, foot.lines.size()));
+    if (not_run) {
+        foot.lines[1] = kNotRunFoot;
+    } else if (foot.lines.size() > 1 && foot.lines[1] == kNotRunFoot) {
+        foot.lines[1].clear();
+    }
+    chart.SetFoot(foot);
+}
+
+}  // namespace
+
+void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, const FamilyFlags& flags) {
+    for (const LatencyTable& table : LatencyTables()) {
+        SetNotRun(charts.FindChart(table.chart), !LatencyTableRan(table, figures));
+    }
+    for (const ThroughputTable& table : ThroughputTables()) {
+        SetNotRun(charts.FindChart(table.chart), !flags.Has(table.family));
+    }
+}
+
+std::string RunWarningText(const KernelFiguresTable& figures) {
+    if (!figures.priority_raised && figures.busy) {
+        return "Figures may be high: busy, low priority";
+    }
+    if (figures.busy) {
+        return "Figures may be high: the machine was busy";
+    }
+    if (!figures.priority_raised) {
+        return "Figures may be high: priority not raised";
+    }
+    return "";
 }
 
 }  // namespace quintrel

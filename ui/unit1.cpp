@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 #include "ui/processor_page_view.h"
 #include "cpuinfo/processor_page_schema.h"
 #include "toolkit/application.h"
@@ -261,6 +262,9 @@ void TForm1::BuildBottomRow() {
     // What the monitor picture and the report wrote, and where, for a while.
     AddLabel("StatusFiles", Bounds{52, 586, 0, 13}, "").SetMaxWidth(232);
     AddLabel("StatusFolder", Bounds{52, 600, 0, 13}, "").SetMaxWidth(232);
+    // Why the last run's figures may be too high; empty after a clean run.
+    // It gives way to the note of the files written while that is shown.
+    AddLabel(kRunWarningLabel, Bounds{52, 592, 0, 13}, "").SetMaxWidth(232);
 
     Image& picture = AddImage("Image1", Bounds{288, 584, 33, 33});
     picture.SetPicture(MonitorPicture());
@@ -282,7 +286,10 @@ void TForm1::BuildBottomRow() {
 void TForm1::ShowFilesWritten(const std::string& files) {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    FindLabel("StatusFiles").ShowCaptionFor("Saved " + files, kStatusMilliseconds);
+    Label& warning = FindLabel(kRunWarningLabel);
+    warning.SetVisible(false);
+    FindLabel("StatusFiles").ShowCaptionFor("Saved " + files, kStatusMilliseconds,
+                                            [&warning] { warning.SetVisible(true); });
     FindLabel("StatusFolder")
         .ShowCaptionFor(error ? std::string() : "in " + Win1252FromUtf8(folder), kStatusMilliseconds);
 }

@@ -71,7 +71,11 @@ public:
         main_.RepaintNow();
     }
 
-    void LatencyRowsReady(const std::vector<ChartRow>& rows) override { AppendRows(main_, rows); }
+    void LatencyRowsReady(const std::vector<ChartRow>& rows) override {
+        AppendRows(main_, rows);
+        MarkChartsNotRun(main_, run_state.Figures, run_state.Flags);
+        main_.FindLabel(kRunWarningLabel).SetCaption(RunWarningText(run_state.Figures));
+    }
 
     void ThroughputRowsReady(const std::vector<ChartRow>& rows) override { AppendRows(main_, rows); }
 

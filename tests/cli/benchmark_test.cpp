@@ -104,6 +104,11 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
         EXPECT_EQ(logged, expected_order);
         EXPECT_EQ(benchmark.at("kernels_run").get<std::vector<std::string>>(), expected_order);
         EXPECT_EQ(benchmark.at("tsc_per_second"), kTicks);
+        EXPECT_EQ(benchmark.at("cycle_source"), "core clock") << "none of these has an invariant counter";
+        EXPECT_EQ(benchmark.at("tsc_mhz"), 2400.0);
+        EXPECT_EQ(benchmark.at("core_mhz"), 2400.0);
+        EXPECT_EQ(benchmark.at("runs"), 1);
+        EXPECT_EQ(benchmark.at("warnings"), json::array());
 
         const auto tables = LatencyTables();
         const json& latency = benchmark.at("latency");
@@ -114,7 +119,8 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
             const KernelFamily family = FindKernel(table.rows.front().kernel)->family;
             EXPECT_EQ(latency[t].at("chart"), table.chart);
             EXPECT_EQ(latency[t].at("title"), table.title);
-            EXPECT_EQ(latency[t].at("ran"), processor.flags.Has(family));
+            const bool has_kernel_run = processor.flags.Has(family);
+            EXPECT_EQ(latency[t].at("ran"), has_kernel_run);
             ASSERT_EQ(latency[t].at("series").size(), 1 + table.ReferenceSeries().size());
             EXPECT_EQ(latency[t].at("series")[0].at("title"), "Current");
             ASSERT_EQ(latency[t].at("rows").size(), table.rows.size());
@@ -125,9 +131,14 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
                 EXPECT_EQ(actual.at("kernel"), KernelName(row.kernel));
                 const bool ran = std::find(run.log.begin(), run.log.end(), row.kernel) != run.log.end();
                 EXPECT_EQ(actual.at("measured"), ran);
-                // The recorder stores its slot index + 1; a slot nothing ran
-                // for shows 0, as its chart does.
-                EXPECT_EQ(actual.at("current"), ran ? static_cast<int>(SlotIndex(row.kernel)) + 1 : 0);
+                // The recorder takes its slot index + 1 ticks per iteration;
+                // the counter is the core clock on these processors, so as
+                // many cycles. A slot nothing ran for shows 0 and no figures.
+                const int planned = static_cast<int>(SlotIndex(row.kernel)) + 1;
+                EXPECT_EQ(actual.at("current"), ran ? planned : 0);
+                EXPECT_EQ(actual.at("cycles"), ran ? json(double(planned)) : json(nullptr));
+                EXPECT_EQ(actual.at("ticks"), ran ? json(double(planned)) : json(nullptr));
+                EXPECT_FALSE(actual.contains("cycles_min")) << "one run: no spread";
                 ASSERT_EQ(actual.at("references").size(), static_cast<std::size_t>(table.reference_count));
                 for (int i = 0; i < table.reference_count; ++i) {
                     EXPECT_EQ(actual.at("references")[i].at("series"), table.reference_series[i].title);
@@ -145,7 +156,7 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
                 ASSERT_NE(entry, nullptr);
                 const std::int32_t result = entry->run != nullptr ? static_cast<std::int32_t>(SlotIndex(entry->id)) + 1 : 0;
                 EXPECT_EQ(row.at("result"), result);
-                EXPECT_EQ(row.at("value"), ThroughputValue(kTicks, result));
+                EXPECT_EQ(row.at("value"), ThroughputValue(kTicks, double(result)));
             }
         }
         std::vector<std::string> expected_titles;
@@ -165,17 +176,20 @@ TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
     const std::string& out = run.result.out;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "Latency: counter ticks per loop iteration");
+    EXPECT_EQ(lines.front(), "Core clock: 2400.0 MHz; counter: 2400.0 MHz; cycles: core clock");
     const auto fsqrt = std::to_string(SlotIndex(KernelId::FpuFsqrt) + 1);
-    const auto pmulhw = std::to_string(SlotIndex(KernelId::MmxPmulhw) + 1);
     for (const std::string& expected : {
-             std::string("\nMMX\n           Current  P4 (512 Kb cache)  Athlon XP (pm)\n  PMULHW  "),
+             std::string("\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration "
+                         "(Ticks)\n* the iterations do not depend on each other: throughput, not latency\n"),
+             std::string("\nMMX\n           Current  Ticks  P4 (512 Kb cache)  Athlon XP (pm)\n  PMULHW       3.0   3.00"),
              std::string("\nFPU\n"),
+             std::string("\n  FADD *      7.0   7.00            4 (add)         3 (add)\n"),
              std::string("\n3DNOW-Single-precision fpu\n"),
-             std::string("\nSSE 64-bit Single-precision fpu  (not run: this processor has no SSE)\n"),
-             std::string("\nSSE2 128-bit Integer  (not run: this processor has no SSE2)\n"),
-             std::string("\n  DIV 24bit         0      39 (DIVPS)\n"),
-             std::string("\n  ADDSD         0          4 (ADDPS)\n"),
+             std::string("\nSSE 64-bit Single-precision fpu  (not run on this processor: it has no SSE)\n"),
+             std::string("\n  SQRTPS *        -      -                 39\n"),
+             std::string("\nSSE2 128-bit Integer  (not run on this processor: it has no SSE2)\n"),
+             std::string("\n  DIV 24bit          -      -      39 (DIVPS)\n"),
+             std::string("\n  DIV 14bit *     15.0  15.00     23 (DIVPSS)\n"),
              std::string("\nThroughput: millions of iterations per second\n"
                          "Counter ticks per second (TscPerSecond): 2400000000\n"),
          }) {
@@ -183,20 +197,19 @@ TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
     }
     bool fsqrt_row = false;
     for (const std::string& line : lines) {
-        if (line.starts_with("  FSQRT ") && line.find(" " + fsqrt + " ") != std::string::npos &&
+        if (line.starts_with("  FSQRT ") && line.find(" " + fsqrt + ".0 ") != std::string::npos &&
             line.ends_with("61 (sqrt)       43 (sqrt)")) {
             fsqrt_row = true;
         }
     }
     EXPECT_TRUE(fsqrt_row) << out;
-    EXPECT_NE(out.find("  PMULHW  " + std::string(8 - pmulhw.size(), ' ') + pmulhw), std::string::npos) << out;
     // Throughput tables: MMX, FPU and 3DNow! only, in the charts' order.
     const std::size_t throughput = out.find("\nThroughput:");
     const std::string tail = out.substr(throughput);
     EXPECT_LT(tail.find("\nMMX\n"), tail.find("\nFPU\n"));
     EXPECT_LT(tail.find("\nFPU\n"), tail.find("\n3DNOW-Single-precision fpu\n"));
     EXPECT_EQ(tail.find("SSE"), std::string::npos);
-    EXPECT_NE(tail.find("\n  DIV 24bit         0\n"), std::string::npos) << "a slot of 0 is not divided";
+    EXPECT_NE(tail.find("\n  DIV 24bit         -\n"), std::string::npos) << "no kernel fills that slot";
 }
 
 // Progress goes to standard error: one plain line per kernel when it is not
@@ -331,6 +344,54 @@ TEST(CliBenchmark, FailureInsideTheRunRestoresThePriority) {
     EXPECT_TRUE(run.result.err.ends_with("\nquintrel-cli: kernel fault\n")) << run.result.err;
     EXPECT_EQ(run.priorities,
               (std::vector<PriorityClass>{PriorityClass::RealTime, PriorityClass::Idle, PriorityClass::Normal}));
+}
+
+}  // namespace
+}  // namespace quintrel
+
+namespace quintrel {
+namespace {
+
+// --quick --repeat 3: each figure the median of three runs, with the spread;
+// the quick differencing takes the recorder's ticks per iteration exactly.
+TEST(CliBenchmark, RepeatShowsTheMedianWithItsSpread) {
+    int paddd_runs = 0;
+    const BenchmarkRun run = Benchmark("AuthenticAMD0000580_K6_Chomper_CPUID.txt", {"--quick", "--repeat", "3", "--json"},
+                                       [&](CliEnvironment&, test::KernelRecorder& recorder) {
+                                           recorder.SetHook([&recorder, &paddd_runs](KernelId id) {
+                                               if (id == KernelId::MmxPaddd) {
+                                                   const int figures[] = {9, 2, 4};
+                                                   recorder.SetResult(id, figures[paddd_runs++ % 3]);
+                                               }
+                                           });
+                                       });
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(paddd_runs, 3);
+    const json benchmark = json::parse(run.result.out).at("benchmark");
+    EXPECT_EQ(benchmark.at("runs"), 3);
+    const json& paddd = benchmark.at("latency")[0].at("rows")[4];
+    ASSERT_EQ(paddd.at("kernel"), "MmxPaddd");
+    EXPECT_EQ(paddd.at("cycles"), 4.0);
+    EXPECT_EQ(paddd.at("cycles_min"), 2.0);
+    EXPECT_EQ(paddd.at("cycles_max"), 9.0);
+    EXPECT_EQ(benchmark.at("latency")[2].at("rows")[0].at("cycles_min"), nullptr) << "SSE did not run";
+
+    const BenchmarkRun text = Benchmark("GenuineIntel0000480_486_CPUID.txt", {"--repeat=2"});
+    ASSERT_EQ(text.result.status, 0) << text.result.err;
+    EXPECT_NE(text.result.out.find("Each figure is the median of 2 runs"), std::string::npos) << text.result.out;
+    EXPECT_NE(text.result.out.find("  FSQRT      10.0  10.00  10.0-10.0"), std::string::npos) << text.result.out;
+}
+
+// The run says so beside its results when it could not raise its priority.
+TEST(CliBenchmark, WarnsWhenThePriorityStayedLow) {
+    const BenchmarkRun run = Benchmark("GenuineIntel0000480_486_CPUID.txt", {},
+                                       [](CliEnvironment& environment, test::KernelRecorder&) {
+                                           environment.run.priority_raised = [] { return false; };
+                                       });
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const std::vector<std::string> lines = Lines(run.result.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].starts_with("Warning: The run could not raise its priority")) << run.result.out;
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ namespace quintrel::test {
 QuietEnvironment::QuietEnvironment() : priorities(std::make_shared<std::vector<PriorityClass>>()) {
     environment.run.set_priority = [log = priorities](PriorityClass cls) { log->push_back(cls); };
     environment.run.measure_tsc_per_second = [] { return std::int64_t{2'400'000'000}; };
+    // The fake priority classes change nothing: the run counts as raised.
+    environment.run.priority_raised = [] { return true; };
+    environment.run.use_cycle_counter = false;
     environment.measure_clock = [](std::int32_t) { return 2400.5f; };
     environment.decimal_separator = [] { return '.'; };
     environment.error_is_terminal = [] { return false; };

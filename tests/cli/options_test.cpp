@@ -52,6 +52,26 @@ TEST(CliOptions, AcceptedForms) {
     }
 }
 
+TEST(CliOptions, QuickAndRepeatGoWithTheBenchmark) {
+    struct Case {
+        std::vector<std::string> args;
+        bool quick;
+        int repeat;
+    } cases[] = {
+        {{"--benchmark"}, false, 1},
+        {{"--benchmark", "--quick"}, true, 1},
+        {{"--repeat", "5", "--benchmark"}, false, 5},
+        {{"--benchmark", "--repeat=7", "--quick", "--json"}, true, 7},
+        {{"--benchmark", "--repeat", "1000"}, false, 1000},
+    };
+    for (const Case& c : cases) {
+        const CliOptions options = ParseCliOptions(c.args);
+        EXPECT_EQ(options.action, CliAction::Benchmark);
+        EXPECT_EQ(options.quick, c.quick);
+        EXPECT_EQ(options.repeat, c.repeat);
+    }
+}
+
 TEST(CliOptions, RefusedWithUsageAndStatus2) {
     struct Case {
         std::vector<std::string> args;
@@ -77,6 +97,16 @@ TEST(CliOptions, RefusedWithUsageAndStatus2) {
         {{"--help", "--json"}, "--help goes with no other option"},
         {{"--version", "--benchmark"}, "--version goes with no other option"},
         {{"--help", "--version"}, "--help and --version go with no other option"},
+        {{"--quick"}, "--quick goes with --benchmark only"},
+        {{"--repeat", "3", "--json"}, "--repeat goes with --benchmark only"},
+        {{"--benchmark", "--repeat"}, "option --repeat needs a number of runs (--repeat N)"},
+        {{"--benchmark", "--repeat", "0"}, "option --repeat needs a number of runs from 1 to 1000, not \"0\""},
+        {{"--benchmark", "--repeat", "1001"}, "option --repeat needs a number of runs from 1 to 1000"},
+        {{"--benchmark", "--repeat=3x"}, "option --repeat needs a number of runs from 1 to 1000, not \"3x\""},
+        {{"--benchmark", "--repeat="}, "option --repeat needs a number of runs from 1 to 1000"},
+        {{"--benchmark", "--quick", "--quick"}, "option --quick given twice"},
+        {{"--benchmark", "--repeat", "2", "--repeat", "3"}, "option --repeat given twice"},
+        {{"--help", "--quick"}, "--help goes with no other option"},
     };
     for (const Case& c : cases) {
         std::string joined;

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-// quintrel_test_CallChecked(kernel = rdi): calls the kernel with known values
-// in the callee-saved registers and returns a bit per register that changed.
+// quintrel_test_CallChecked(kernel = rdi, iterations = rsi, ticks = rdx):
+// calls kernel(iterations) with known values in the callee-saved registers,
+// stores what it returns in *ticks and returns a bit per register that changed.
 asm(R"(
     .text
     .globl quintrel_test_CallChecked
@@ -25,13 +26,18 @@ quintrel_test_CallChecked:
     .cfi_adjust_cfa_offset 8
     sub $8, %rsp
     .cfi_adjust_cfa_offset 8
+    mov %rdx, (%rsp)
     movabs $0x1111111111111111, %rbx
     movabs $0x2222222222222222, %rbp
     movabs $0x3333333333333333, %r12
     movabs $0x4444444444444444, %r13
     movabs $0x5555555555555555, %r14
     movabs $0x6666666666666666, %r15
-    call *%rdi
+    mov %rdi, %rax
+    mov %rsi, %rdi
+    call *%rax
+    mov (%rsp), %rcx
+    mov %rax, (%rcx)
     xor %eax, %eax
     movabs $0x1111111111111111, %rcx
     cmp %rcx, %rbx
@@ -87,7 +93,8 @@ quintrel_test_CallChecked:
     .size quintrel_test_CallChecked, . - quintrel_test_CallChecked
 )");
 
-extern "C" std::uint32_t quintrel_test_CallChecked(void (*kernel)());
+extern "C" std::uint32_t quintrel_test_CallChecked(quintrel::KernelFunction kernel, std::uint64_t iterations,
+                                                   std::uint64_t* ticks);
 
 namespace quintrel::test {
 namespace {
@@ -111,7 +118,8 @@ KernelObservation RunAndObserve(const KernelEntry& entry) {
         slot = kMarker;
     }
     KernelObservation seen;
-    seen.clobbered_callee_saved = quintrel_test_CallChecked(entry.run);
+    std::uint64_t ticks = 0;
+    seen.clobbered_callee_saved = quintrel_test_CallChecked(entry.run, kKernelIterations, &ticks);
 
     FxsaveArea area{};
     asm volatile("fxsave %0" : "=m"(area));
@@ -123,10 +131,10 @@ KernelObservation RunAndObserve(const KernelEntry& entry) {
     // Whatever the kernel left, the code after it gets an empty x87 stack.
     asm volatile("emms");
 
-    seen.result = KernelResult[entry.id];
+    seen.result = SlotFigure(ticks, kKernelIterations);
     seen.other_slots_untouched = true;
     for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
-        if (i != SlotIndex(entry.id) && KernelResult.slots[i] != kMarker) {
+        if (KernelResult.slots[i] != kMarker) {
             seen.other_slots_untouched = false;
         }
     }

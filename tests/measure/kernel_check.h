@@ -12,7 +12,7 @@ namespace quintrel::test {
 
 // What a kernel left behind.
 struct KernelObservation {
-    std::int32_t result = 0;
+    std::int32_t result = 0;  // SlotFigure of the ticks it returned over kKernelIterations
     // Bit per callee-saved register (rbx, rbp, r12, r13, r14, r15) that the
     // kernel did not preserve; 0 when all survived.
     std::uint32_t clobbered_callee_saved = 0;
@@ -21,7 +21,8 @@ struct KernelObservation {
     std::uint16_t fpu_status = 0;
     std::uint8_t fpu_tags = 0;  // abridged tag byte: bit set = register in use
     std::uint32_t mxcsr = 0;
-    // Whether every other slot kept the value it held before.
+    // Whether every result slot kept the value it held before: a kernel
+    // returns its ticks and writes no memory but its own frame.
     bool other_slots_untouched = false;
     // 1.5 + 2.25 in long double arithmetic afterwards, only when the x87
     // state allows it (otherwise 0: with registers still in use, any x87

@@ -171,15 +171,15 @@ Listing Join(std::initializer_list<Listing> parts) {
     return all;
 }
 
-// before the loop | loop: add ecx,1; cmp ecx,100000000; body; jnz | after
+// before the loop | loop: add ecx,1; cmp ecx,iterations; body; jnz | after
 Listing CountingUp(const Listing& before, const Listing& body, const Listing& after) {
-    return Join({before, {"xor ecx,ecx", "loop:", "add ecx,0x1", "cmp ecx,0x5f5e100"}, body,
+    return Join({before, {"xor ecx,ecx", "loop:", "add ecx,0x1", "cmp ecx,edi"}, body,
                  {"jne loop"}, after});
 }
 
-// before the loop | loop: body; dec ecx; jnz | after
+// before the loop | ecx = iterations; loop: body; dec ecx; jnz | after
 Listing CountingDown(const Listing& before, const Listing& body, const Listing& after) {
-    return Join({before, {"mov ecx,0x5f5e100", "loop:"}, body, {"dec ecx", "jne loop"}, after});
+    return Join({before, {"mov ecx,edi", "loop:"}, body, {"dec ecx", "jne loop"}, after});
 }
 
 const Listing kMovdMm = {"movd mm0,DWORD PTR [a]", "movd mm1,DWORD PTR [b]"};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -114,6 +116,8 @@ protected:
             log_.events.push_back("tsc");
             return std::int64_t{2'000'000'000};
         };
+        settings.use_cycle_counter = false;
+        settings.priority_raised = [] { return true; };
         return settings;
     }
 
@@ -163,6 +167,7 @@ TEST_F(BenchmarkRunTest, GatesFamiliesAndCountsAsTheDialogShows) {
         Activate();
         recorder_.Clear();
         log_ = EventLog{};
+        KernelResult = KernelResultSlots{};
 
         const RunOutcome outcome = RunBenchmark(Settings(), log_);
 
@@ -176,9 +181,17 @@ TEST_F(BenchmarkRunTest, GatesFamiliesAndCountsAsTheDialogShows) {
         EXPECT_EQ(outcome.kernels_run, recorder_.Log());
         EXPECT_EQ(log_.kernels, recorder_.Log());
         EXPECT_EQ(log_.progress, Sequence(c.first_number, c.last_number));
-        EXPECT_EQ(outcome.latency_rows.size(), 105u);
-        EXPECT_EQ(outcome.latency_rows, LatencyRows(KernelResult));
-        EXPECT_EQ(outcome.throughput_rows, ThroughputRows(2'000'000'000, c.flags, KernelResult));
+        EXPECT_EQ(outcome.latency_rows, LatencyRows(outcome.state.Figures));
+        EXPECT_EQ(outcome.throughput_rows, ThroughputRows(2'000'000'000, c.flags, outcome.state.Figures));
+        // The slots are the view of the figures: each kernel that ran has its
+        // planned ticks per iteration (slot index + 1), the others keep 0.
+        for (const KernelEntry& entry : kKernelTable) {
+            const bool ran = std::find(outcome.kernels_run.begin(), outcome.kernels_run.end(), entry.id) !=
+                             outcome.kernels_run.end();
+            EXPECT_EQ(outcome.state.Figures[entry.id].ran, ran) << entry.name;
+            EXPECT_EQ(KernelResult[entry.id], ran ? static_cast<std::int32_t>(SlotIndex(entry.id)) + 1 : 0)
+                << entry.name;
+        }
     }
 }
 
@@ -208,7 +221,8 @@ TEST_F(BenchmarkRunTest, WithoutMmxTheFirstRepaintPointStillComesBeforeTheFpu) {
     Activate();
     RunBenchmark(Settings(), log_);
     EXPECT_EQ(log_.Outline(), (std::vector<std::string>{"starting", "priority real-time", "kernels starting",
-                                                        "first family done", "kernel", "kernels done", "latency 105",
+                                                        // Only the FPU chart gets "Current" rows: 105 - 42.
+                                                        "first family done", "kernel", "kernels done", "latency 63",
                                                         "tsc", "throughput 5", "priority idle", "ended"}));
 }
 
@@ -340,8 +354,11 @@ TEST_F(BenchmarkRunTest, HeadlessRunReadsTheExtendedFlagsAndReportsEveryStep) {
     EXPECT_EQ(log_.events.back(), "priority idle");
 
     // The same rows the charts would get, and the tables beside them.
-    EXPECT_EQ(report.latency_rows, LatencyRows(report.results));
-    EXPECT_EQ(report.throughput_rows, ThroughputRows(2'000'000'000, report.state.Flags, report.results));
+    EXPECT_EQ(report.latency_rows, LatencyRows(report.figures));
+    EXPECT_EQ(report.throughput_rows, ThroughputRows(2'000'000'000, report.state.Flags, report.figures));
+    EXPECT_EQ(report.figures.source, CycleSource::CoreClock) << "a K8 has no invariant counter";
+    EXPECT_DOUBLE_EQ(report.figures[K::MmxPaddd].cycles, 3.0);
+    EXPECT_DOUBLE_EQ(report.figures.tsc_mhz, 2000.0);
     ASSERT_EQ(report.latency.size(), 7u);
     EXPECT_EQ(report.latency[0].title, "MMX");
     EXPECT_EQ(report.latency[0].rows[4].label, "PADDD");
@@ -360,6 +377,51 @@ TEST_F(BenchmarkRunTest, HeadlessRunReadsTheExtendedFlagsAndReportsEveryStep) {
         rows += table.rows.size();
     }
     EXPECT_EQ(rows, report.throughput_rows.size());
+}
+
+TEST_F(BenchmarkRunTest, CycleSourceFollowsTheRecordedProcessorsCounter) {
+    struct Case {
+        const char* dump;
+        bool hypervisor;
+        CycleSource source;
+    } cases[] = {
+        {"GenuineIntel0000F24_P4_Northwood_CPUID.txt", false, CycleSource::CoreClock},  // no leaf 80000007h
+        {"AuthenticAMD0000F4A_K8_Clawhammer_CPUID.txt", false, CycleSource::CoreClock},  // EDX bit 8 clear
+        {"GenuineIntel00106A4_Bloomfield_CPUID.txt", false, CycleSource::Calibrated},   // invariant
+        {"AuthenticAMD0A60F12_K19_Raphael_04_CPUID.txt", false, CycleSource::Calibrated},
+        {"AuthenticAMD0000F4A_K8_Clawhammer_CPUID.txt", true, CycleSource::Calibrated},  // in a virtual machine
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        RecordedCpuid recording = test::LoadRecordedCpu(c.dump);
+        if (c.hypervisor) {
+            CpuidRegisters leaf1 = recording.Query(1, 0);
+            leaf1.ecx |= 0x80000000u;
+            recording.Set(1, 0, leaf1);
+        }
+        UseRecording(std::move(recording));
+        Activate();
+        int chain_calls = 0;
+        RunSettings settings = Settings();
+        settings.calibration_chain = [&chain_calls](std::uint64_t rounds) {
+            ++chain_calls;
+            return rounds * 64 / 2;  // the core at twice the counter's rate
+        };
+        const RunOutcome outcome = RunBenchmark(settings, log_);
+        EXPECT_EQ(outcome.state.Figures.source, c.source);
+        const KernelFigures& fadd = outcome.state.Figures[K::FpuFadd];
+        EXPECT_DOUBLE_EQ(fadd.ticks_per_iteration, SlotIndex(K::FpuFadd) + 1.0);
+        if (c.source == CycleSource::Calibrated) {
+            EXPECT_DOUBLE_EQ(fadd.cycles, 2 * fadd.ticks_per_iteration);
+            EXPECT_NEAR(outcome.state.Figures.core_mhz, 4000.0, 1e-6);
+            EXPECT_EQ(chain_calls, 100 * static_cast<int>(outcome.kernels_run.size())) << "50 rounds a kernel";
+        } else {
+            EXPECT_DOUBLE_EQ(fadd.cycles, fadd.ticks_per_iteration);
+            EXPECT_NEAR(outcome.state.Figures.core_mhz, 2000.0, 1e-6);
+            EXPECT_EQ(chain_calls, 0);
+        }
+        EXPECT_TRUE(outcome.state.Figures.priority_raised);
+    }
 }
 
 TEST_F(BenchmarkRunTest, HeadlessRunPassesAKernelErrorOnAtIdle) {

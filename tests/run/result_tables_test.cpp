@@ -13,13 +13,28 @@
 namespace quintrel {
 namespace {
 
-// Result slots with a distinct value per slot: slot i holds 1000 + i.
-KernelResultSlots NumberedSlots() {
-    KernelResultSlots slots{};
+// Every kernel ran, with a distinct figure per slot: slot i took 1000 + i
+// cycles and as many ticks per iteration.
+KernelFiguresTable NumberedFigures() {
+    KernelFiguresTable figures;
     for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
-        slots.slots[i] = static_cast<std::int32_t>(1000 + i);
+        KernelFigures& kernel = figures.kernels[i];
+        kernel.ran = true;
+        kernel.cycles = static_cast<double>(1000 + i);
+        kernel.ticks_per_iteration = kernel.cycles;
     }
-    return slots;
+    return figures;
+}
+
+// Every kernel ran at `ticks` ticks (and cycles) per iteration.
+KernelFiguresTable UniformFigures(double ticks) {
+    KernelFiguresTable figures;
+    for (KernelFigures& kernel : figures.kernels) {
+        kernel.ran = true;
+        kernel.cycles = ticks;
+        kernel.ticks_per_iteration = ticks;
+    }
+    return figures;
 }
 
 // The rows of one series, in order.
@@ -70,7 +85,7 @@ std::string SlotLabel(double value) {
 }
 
 TEST(LatencyRows, AppendSeriesOneAfterAnotherWithTheirRowCounts) {
-    const auto rows = LatencyRows(NumberedSlots());
+    const auto rows = LatencyRows(NumberedFigures());
     EXPECT_EQ(rows.size(), 105u);
     const std::vector<std::pair<std::string, int>> expected{
         {"Series1", 6},  {"Series2", 6},  {"Series3", 6},  {"Series4", 5},  {"Series5", 5},  {"Series6", 5},
@@ -81,7 +96,7 @@ TEST(LatencyRows, AppendSeriesOneAfterAnotherWithTheirRowCounts) {
 }
 
 TEST(LatencyRows, CurrentRowsShowTheSlotTheirLabelNamesInChartOrder) {
-    const auto rows = LatencyRows(NumberedSlots());
+    const auto rows = LatencyRows(NumberedFigures());
     const std::map<std::string, std::vector<std::string>> expected{
         {"Series1", {"PMULHW", "PMULLW", "PSUBUSW", "PSUBB", "PADDD", "PADDW"}},
         {"Series4", {"FSQRT", "FDIV", "FMUL", "FSUB", "FADD"}},
@@ -107,7 +122,7 @@ TEST(LatencyRows, CurrentRowsShowTheSlotTheirLabelNamesInChartOrder) {
 }
 
 TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
-    const auto rows = LatencyRows(NumberedSlots());
+    const auto rows = LatencyRows(NumberedFigures());
     const std::map<std::string, std::vector<double>> expected{
         {"Series2", {6, 6, 2, 2, 2, 2}},
         {"Series3", {3, 3, 3, 2, 3, 3}},
@@ -125,7 +140,7 @@ TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
 }
 
 TEST(LatencyRows, ReferenceLabelsWhereTheyDifferFromCurrent) {
-    const auto rows = LatencyRows(NumberedSlots());
+    const auto rows = LatencyRows(NumberedFigures());
     // Same labels as "Current".
     for (const auto& [current, reference] : std::vector<std::pair<std::string, std::string>>{
              {"Series1", "Series2"}, {"Series1", "Series3"}, {"Series7", "Series8"},
@@ -151,20 +166,39 @@ TEST(LatencyRows, ReferenceLabelsWhereTheyDifferFromCurrent) {
     EXPECT_EQ(LabelsOf(rows, "Series16"), sse2_reference);
 }
 
-TEST(LatencyRows, ShowSlotsAsTheyAreEvenWhenTheFamilyDidNotRun) {
-    KernelResultSlots slots{};
-    slots[KernelId::FpuFadd] = 3;
-    slots[KernelId::SseDivss] = -7;  // a counter that ran backwards
-    slots[KernelId::ThreeDNowDiv24] = 0;
-    const auto rows = LatencyRows(slots);
-    EXPECT_EQ(ValuesOf(rows, "Series4")[4], 3);
-    EXPECT_EQ(ValuesOf(rows, "Series7")[3], -7);
-    EXPECT_EQ(ValuesOf(rows, "Series9"), std::vector<double>(7, 0.0));
-    EXPECT_EQ(ValuesOf(rows, "Series15"), std::vector<double>(10, 0.0));
+TEST(LatencyRows, CurrentShowsCyclesToOneDecimalAndNoBarsForAChartThatDidNotRun) {
+    KernelFiguresTable figures;
+    for (const KernelEntry& entry : kKernelTable) {
+        if (entry.family == KernelFamily::Fpu || entry.family == KernelFamily::Mmx) {
+            figures[entry.id].ran = true;
+            figures[entry.id].cycles = 3.0;
+        }
+    }
+    figures[KernelId::MmxPaddd].cycles = 1.149;  // one cycle counting down, not 0
+    figures[KernelId::FpuFsqrt].cycles = 20.96;
+    const auto rows = LatencyRows(figures);
+    EXPECT_EQ(ValuesOf(rows, "Series1"), (std::vector<double>{3, 3, 3, 3, 1.1, 3}));
+    EXPECT_EQ(ValuesOf(rows, "Series4"), (std::vector<double>{21.0, 3, 3, 3, 3}));
+    // SSE, 3DNow! and SSE2 did not run: their "Current" series get nothing
+    // (a bar of 0 would read as the fastest), their reference series all rows.
+    for (const char* series : {"Series7", "Series9", "Series11", "Series13", "Series15"}) {
+        EXPECT_TRUE(RowsOf(rows, series).empty()) << series;
+    }
+    EXPECT_EQ(RowsOf(rows, "Series8").size(), 10u);
+    EXPECT_EQ(rows.size(), 105u - 10 - 7 - 6 - 3 - 10);
+
+    // 3DNow! ran: its chart has every bar, the kernel-less DIV 24bit at 0.
+    for (const KernelEntry& entry : kKernelTable) {
+        if (entry.family == KernelFamily::ThreeDNow && entry.run != nullptr) {
+            figures[entry.id].ran = true;
+            figures[entry.id].cycles = 4.04;
+        }
+    }
+    EXPECT_EQ(ValuesOf(LatencyRows(figures), "Series9"), (std::vector<double>{4, 4, 0, 4, 4, 4, 4}));
 }
 
 TEST(LatencyTables, SeriesTitlesAsTheChartsShowThem) {
-    const auto tables = LatencyTableResults(NumberedSlots());
+    const auto tables = LatencyTableResults(NumberedFigures());
     ASSERT_EQ(tables.size(), 7u);
     std::vector<std::string> reference_titles;
     for (const auto& table : tables) {
@@ -172,9 +206,10 @@ TEST(LatencyTables, SeriesTitlesAsTheChartsShowThem) {
         for (const auto& series : table.reference_series) {
             reference_titles.push_back(std::string(table.chart) + " " + std::string(series.title));
         }
+        EXPECT_TRUE(table.ran);
         for (const auto& row : table.rows) {
             EXPECT_EQ(row.references.size(), table.reference_series.size());
-            EXPECT_EQ(SlotLabel(row.current), row.label);
+            EXPECT_EQ(SlotLabel(row.figures.cycles), row.label);
         }
     }
     EXPECT_EQ(reference_titles, (std::vector<std::string>{
@@ -231,22 +266,24 @@ TEST(ThroughputRows, ChartsOfPresentFamiliesInFillingOrder) {
         {{0, 1, 0, 0}, {{"Series19", 5}, {"Series23", 7}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SeriesRuns(ThroughputRows(2'000'000'000, c.flags, NumberedSlots())), c.series);
+        EXPECT_EQ(SeriesRuns(ThroughputRows(2'000'000'000, c.flags, NumberedFigures())), c.series);
     }
-    EXPECT_EQ(ThroughputRows(1, {1, 1, 1, 1}).size(), 47u);
+    EXPECT_EQ(ThroughputRows(1, {1, 1, 1, 1}, NumberedFigures()).size(), 47u);
 }
 
 TEST(ThroughputRows, LabelsAndKernelsInTheirChartOrder) {
     // Slot i holds i + 1; at 10^12 ticks per second every slot's throughput,
     // 10^6 div (i + 1), is a different number, which names the slot.
-    KernelResultSlots slots{};
+    KernelFiguresTable slots;
     for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
-        slots.slots[i] = static_cast<std::int32_t>(i + 1);
+        slots.kernels[i].ran = true;
+        slots.kernels[i].ticks_per_iteration = static_cast<double>(i + 1);
     }
     const std::int64_t tsc = 1'000'000'000'000;
     std::map<double, std::string> label_of_value;
     for (const KernelEntry& entry : kKernelTable) {
-        label_of_value[static_cast<double>(ThroughputValue(tsc, slots[entry.id]))] = std::string(entry.row);
+        label_of_value[static_cast<double>(ThroughputValue(tsc, slots[entry.id].ticks_per_iteration))] =
+            std::string(entry.row);
     }
     ASSERT_EQ(label_of_value.size(), kKernelSlotCount);
 
@@ -273,18 +310,34 @@ TEST(ThroughputRows, LabelsAndKernelsInTheirChartOrder) {
                                                                     "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}));
 }
 
-TEST(ThroughputRows, AZeroResultKeepsItsRowInPlaceWithZero) {
-    KernelResultSlots slots{};
-    for (std::size_t i = 0; i < kKernelSlotCount; ++i) {
-        slots.slots[i] = 3;
-    }
-    slots[KernelId::ThreeDNowDiv24] = 0;  // no kernel fills it
-    slots[KernelId::FpuFmul] = 0;          // faster than one tick per iteration
-    slots[KernelId::FpuFsub] = -2;         // a counter that ran backwards
-    const auto rows = ThroughputRows(2'000'000'000, {1, 1, 1, 1}, slots);
+TEST(ThroughputRows, ExactTicksPerIterationNeverGiveZeroForAKernelThatRan) {
+    KernelFiguresTable figures = UniformFigures(3);
+    figures[KernelId::ThreeDNowDiv24].ran = false;          // no kernel fills it
+    figures[KernelId::ThreeDNowDiv24].ticks_per_iteration = 0;
+    figures[KernelId::FpuFmul].ticks_per_iteration = 0.72;   // faster than one tick per iteration
+    figures[KernelId::FpuFsub].ticks_per_iteration = 2.5;    // truncated only after the division
+    const auto rows = ThroughputRows(2'000'000'000, {1, 1, 1, 1}, figures);
     EXPECT_EQ(ValuesOf(rows, "Series23"), (std::vector<double>{666, 666, 0, 666, 666, 666, 666}));
-    EXPECT_EQ(ValuesOf(rows, "Series19"), (std::vector<double>{666, 666, 0, 0, 666}));
+    EXPECT_EQ(ValuesOf(rows, "Series19"), (std::vector<double>{666, 666, 2777, 800, 666}));
     EXPECT_EQ(LabelsOf(rows, "Series19")[2], "FMUL");
+}
+
+TEST(ThroughputValue, ExactTicksDividedThenTruncatedToMillions) {
+    EXPECT_EQ(ThroughputValue(2'600'000'000, 0.72), 3611);
+    EXPECT_EQ(ThroughputValue(2'600'000'000, 1.0), 2600);
+    EXPECT_EQ(ThroughputValue(2'600'000'000, 0.0), 0);
+    EXPECT_EQ(ThroughputValue(2'600'000'000, -1.0), 0);
+    EXPECT_EQ(ThroughputValue(0, 1.0), 0);
+    EXPECT_EQ(ThroughputValue(999'999, 1.0), 0);
+}
+
+TEST(MeasuresThroughput, TheKernelsWhoseIterationsAreIndependent) {
+    std::vector<std::string> names;
+    for (const KernelEntry& entry : kKernelTable) {
+        if (MeasuresThroughput(entry.id)) names.emplace_back(entry.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"FpuFadd", "FpuFsub", "FpuFmul", "ThreeDNowDiv14", "SseSqrtps",
+                                               "Sse2Sqrtpd"}));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 //   ... run ...
 //   recorder.Log()                             // the ids in the order called
 //
-// A recorder appends its id to the log, stores its planned result in its
-// KernelResult slot and then calls the hook, if one is set (to look at the
-// windows mid-run, or to throw). Nothing of the processor's instruction set
+// A recorder appends its id to the log, calls the hook, if one is set (to
+// look at the windows mid-run, or to throw), and returns its planned result
+// times the iterations as its ticks, so that its slot receives the result.
+// The driver calls a kernel several times for one measurement (rounds):
+// calls right after one of the same kernel are not logged again. Nothing of the processor's instruction set
 // is executed, so every family can run on any machine.
 #pragma once
 
@@ -50,7 +52,10 @@ public:
 
     // The ids of the recorders called since construction (or Clear), in order.
     const std::vector<KernelId>& Log() const { return State().log; }
-    void Clear() { State().log.clear(); }
+    void Clear() {
+        State().log.clear();
+        State().last = -1;
+    }
 
     // The result the recorder of `id` stores; slot index + 1 unless set.
     void SetResult(KernelId id, std::int32_t result) { State().results[SlotIndex(id)] = result; }
@@ -62,6 +67,7 @@ private:
         std::vector<KernelId> log;
         std::array<std::int32_t, kKernelSlotCount> results{};
         std::function<void(KernelId)> hook;
+        int last = -1;  // the slot of the previous call
     };
     static Shared& State() {
         static Shared shared;
@@ -69,17 +75,20 @@ private:
     }
 
     template <std::size_t Slot>
-    static void Record() {
+    static std::uint64_t Record(std::uint64_t iterations) {
         constexpr auto id = static_cast<KernelId>(Slot);
-        State().log.push_back(id);
-        KernelResult[id] = State().results[Slot];
-        if (State().hook) {
-            State().hook(id);
+        if (State().last != static_cast<int>(Slot)) {
+            State().last = static_cast<int>(Slot);
+            State().log.push_back(id);
+            if (State().hook) {
+                State().hook(id);
+            }
         }
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(State().results[Slot])) * iterations;
     }
 
     template <std::size_t... Slots>
-    static std::array<void (*)(), kKernelSlotCount> Recorders(std::index_sequence<Slots...>) {
+    static std::array<KernelFunction, kKernelSlotCount> Recorders(std::index_sequence<Slots...>) {
         return {&Record<Slots>...};
     }
 };

@@ -147,6 +147,8 @@ const Design kDesign[] = {
     {"Label119", K::Label, "Form1", 8, 592, kAny, kAny, "Build 17"},
     {"StatusFiles", K::Label, "Form1", 52, 586, kAny, kAny, ""},
     {"StatusFolder", K::Label, "Form1", 52, 600, kAny, kAny, ""},
+    // Why the last run's figures may be too high: empty until a run says so.
+    {"Label200", K::Label, "Form1", 52, 592, kAny, kAny, ""},
     {"Image1", K::Image, "Form1", 288, 584, 33, 33, ""},
     {"Button3", K::PushButton, "Form1", 328, 586, 91, 25, "make html report"},
     {"Button1", K::PushButton, "Form1", 424, 586, 75, 25, "start"},

@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/kernel_recorder.h"
 #include "support/program_windows.h"
+#include "ui/chart_design.h"
 #include "ui/chart_filling.h"
 #include "ui/forms.h"
 #include "toolkit/application.h"
@@ -63,6 +64,8 @@ protected:
         settings.kernels = KernelTable(table_);
         settings.set_priority = [this](PriorityClass cls) { priorities_.push_back(cls); };
         settings.measure_tsc_per_second = [] { return kTicksPerSecond; };
+        settings.use_cycle_counter = false;
+        settings.priority_raised = [this] { return priority_raised_; };
         Form1->SetRunSettings(settings);
         Form1->Show();
     }
@@ -104,6 +107,7 @@ protected:
     std::unique_ptr<RecordedCpuid> recording_;
     std::unique_ptr<ScopedCpuidSource> source_;
     std::vector<PriorityClass> priorities_;
+    bool priority_raised_ = true;
     std::vector<std::string> messages_;
     std::vector<Activation> activations_;
     std::optional<test::ProgramWindows> windows_;
@@ -183,13 +187,31 @@ TEST_F(StartButtonTest, FillsEveryChartAndASecondRunAppendsAnotherSet) {
     EXPECT_EQ(activations_.size(), 3u);
 }
 
-TEST_F(StartButtonTest, ChartsOfMissingFamiliesStayEmpty) {
+TEST_F(StartButtonTest, ChartsOfMissingFamiliesSaySoAndGetNoCurrentBars) {
     UseProcessor("GenuineIntel0000F24_P4_Northwood_CPUID.txt");  // MMX, SSE, SSE2; no 3DNow!
     ClickStart();
-    EXPECT_EQ(Form1->FindSeries("Series9").Count(), 7);  // latency bars of 0 beside the references
-    ExpectPoint("Series9", 0, "SQRT 24bit", 0);
+    // No "Current" bars of 0 (they would read as the fastest); the
+    // references stay.
+    EXPECT_EQ(Form1->FindSeries("Series9").Count(), 0);
+    EXPECT_EQ(Form1->FindSeries("Series10").Count(), 7);
     EXPECT_EQ(Form1->FindSeries("Series23").Count(), 0);
     EXPECT_EQ(Form1->FindSeries("Series22").Count(), 10);
+    const auto foot = [](const char* chart) { return Form1->FindChart(chart).Foot().lines; };
+    EXPECT_EQ(foot("Chart4"), (std::vector<std::string>{kLatencyFoot, kNotRunFoot}));
+    EXPECT_EQ(foot("Chart14"), (std::vector<std::string>{kThroughputFoot, kNotRunFoot}));
+    EXPECT_EQ(foot("Chart1"), std::vector<std::string>{kLatencyFoot});
+    EXPECT_EQ(foot("Chart8")[0], kThroughputFoot);
+    EXPECT_EQ(Form1->FindLabel(kRunWarningLabel).Caption(), "");
+}
+
+TEST_F(StartButtonTest, BottomRowSaysWhenTheFiguresMayBeTooHigh) {
+    UseProcessor("GenuineIntel0000480_486_CPUID.txt");
+    priority_raised_ = false;
+    ClickStart();
+    EXPECT_EQ(Form1->FindLabel(kRunWarningLabel).Caption(), "Figures may be high: priority not raised");
+    priority_raised_ = true;
+    ClickStart();
+    EXPECT_EQ(Form1->FindLabel(kRunWarningLabel).Caption(), "") << "a clean run clears it";
 }
 
 // What the dialog shows while a kernel runs, looked at from inside the kernel.
