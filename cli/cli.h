@@ -38,7 +38,8 @@ struct CliEnvironment {
     // The benchmark's kernels, priority changes and counter rate. After a
     // run, set_priority is also called with PriorityClass::Normal.
     RunSettings run;
-    // The page's clock estimate; empty: MeasureClockBySleep (one second).
+    // The page's clock estimate; empty: MeasureProcessorClock (50 ms of the
+    // one-cycle chain, or a second of the counter where it is the core clock).
     std::function<float(std::int32_t milliseconds)> measure_clock;
     // The decimal separator of the clock text; empty: the user's.
     std::function<char()> decimal_separator;

@@ -51,9 +51,12 @@ void Label::SetMaxWidth(int pixels) {
 
 int Label::DrawnPixelSize() const { return label_->DrawnFont().pixelSize(); }
 
-void Label::ShowCaptionFor(std::string caption, int milliseconds) {
+void Label::ShowCaptionFor(std::string caption, int milliseconds, std::function<void()> then) {
     SetCaption(std::move(caption));
-    label_->StartClearTimer(milliseconds, [this] { SetCaption(std::string()); });
+    label_->StartClearTimer(milliseconds, [this, then = std::move(then)] {
+        SetCaption(std::string());
+        if (then) then();
+    });
 }
 
 std::u16string Label::DisplayedText() const { return Utf16Of(label_->Text()); }

@@ -44,9 +44,10 @@ public:
     int MaxWidth() const { return max_width_; }
     // The font size in pixels the caption is drawn in, after any shrinking.
     int DrawnPixelSize() const;
-    // Shows the caption for the time, then the empty caption; a later call
-    // (or SetCaption) starts anew.
-    void ShowCaptionFor(std::string caption, int milliseconds);
+    // Shows the caption for the time, then the empty caption, and then calls
+    // `then` if given; a later call (or SetCaption) starts anew, and the
+    // earlier `then` is dropped.
+    void ShowCaptionFor(std::string caption, int milliseconds, std::function<void()> then = {});
 
 private:
     void FontChanged() override;

@@ -4,6 +4,8 @@
 // machine cannot execute natively. About a minute of emulated kernels.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ TEST(EmulatedCli, EveryReportedFamilyRunsOnAnEmulatedPhenom) {
     if (!test::QemuAvailable()) {
         GTEST_SKIP() << "qemu-x86_64 (Debian package qemu-user) is not installed";
     }
-    const test::EmulatedRun run = test::RunUnderQemu("phenom,-fxsr-opt", test::CliProgram().string(), {"--benchmark"});
+    const test::EmulatedRun run = test::RunUnderQemu("phenom,-fxsr-opt,-hypervisor", test::CliProgram().string(), {"--benchmark"});
     const std::string& out = run.output;
     const std::string& err = run.errors;
 
@@ -46,6 +48,38 @@ TEST(EmulatedCli, EveryReportedFamilyRunsOnAnEmulatedPhenom) {
     std::sort(every.begin(), every.end());
     EXPECT_EQ(ran_sorted, every) << err;
     EXPECT_NE(out.find("3DNOW-Single-precision fpu"), std::string::npos) << out;
+    // A Phenom's counter is not invariant, and the emulated processor reports
+    // no hypervisor (qemu sets that flag unless told not to), as the real one:
+    // the ticks are the cycles.
+    EXPECT_TRUE(out.starts_with("Core clock: ")) << out;
+    EXPECT_NE(out.find("; cycles: core clock\n"), std::string::npos) << out;
+}
+
+// A quick run on an emulated Core 2: the same kernels, the source named, a
+// figure for every kernel that ran (emulation gives no real timing: only the
+// shape is checked).
+TEST(EmulatedCli, QuickBenchmarkOnACore2NamesItsSource) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime does not run under qemu-user";
+#endif
+    if (!test::QemuAvailable()) {
+        GTEST_SKIP() << "qemu-x86_64 (Debian package qemu-user) is not installed";
+    }
+    const test::EmulatedRun run =
+        test::RunUnderQemu("core2duo,-hypervisor", test::CliProgram().string(), {"--benchmark", "--quick", "--json"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const nlohmann::json benchmark = nlohmann::json::parse(run.output).at("benchmark");
+    EXPECT_EQ(benchmark.at("cycle_source"), "core clock");
+    EXPECT_GT(benchmark.at("tsc_mhz").get<double>(), 0);
+    for (const auto& table : benchmark.at("latency")) {
+        for (const auto& row : table.at("rows")) {
+            if (row.at("measured").get<bool>()) {
+                EXPECT_TRUE(row.at("cycles").is_number()) << row.dump();
+            } else {
+                EXPECT_TRUE(row.at("cycles").is_null()) << row.dump();
+            }
+        }
+    }
 }
 
 }  // namespace

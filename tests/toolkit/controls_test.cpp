@@ -98,7 +98,9 @@ TEST(Label, AWidthLimitShrinksTheFontThenShortensTheMiddleNeverCuttingTheText) {
         EXPECT_EQ(label.DrawnPixelSize() < designed, c.smaller);
         const QString tip = label.Widget()->toolTip();
         EXPECT_EQ(!tip.isEmpty(), c.shortened);
-        if (c.shortened) EXPECT_EQ(tip.toStdString(), c.caption);
+        if (c.shortened) {
+            EXPECT_EQ(tip.toStdString(), c.caption);
+        }
         // Whatever is drawn fits the label.
         const QFontMetrics metrics(static_cast<const qt::LabelWidget*>(label.Widget())->DrawnFont());
         const QString drawn = static_cast<const qt::LabelWidget*>(label.Widget())->DrawnText();

@@ -58,7 +58,9 @@ TEST(WaylandDesktop, TheSessionsVariablesTellIt) {
         const ScopedVariable display("WAYLAND_DISPLAY", c.wayland_display);
         const ScopedVariable session("XDG_SESSION_TYPE", c.session_type);
         EXPECT_EQ(OnWaylandDesktop(), c.wayland);
-        if (c.wayland) EXPECT_FALSE(ScreenGrabSupported());
+        if (c.wayland) {
+            EXPECT_FALSE(ScreenGrabSupported());
+        }
     }
 }
 

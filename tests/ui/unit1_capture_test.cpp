@@ -11,6 +11,7 @@
 #include "support/jpeg_facts.h"
 #include "support/program_windows.h"
 #include "support/temp_directory.h"
+#include "ui/chart_filling.h"
 #include "ui/forms.h"
 #include "toolkit/controls.h"
 
@@ -36,6 +37,9 @@ protected:
 TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
     Form1->FindPageControl("PageControl2").SetActivePage(Form1->FindTabSheet("TabSheet8"));
     Form1->FindPageControl("PageControl3").SetActivePage(Form1->FindTabSheet("TabSheet12"));
+    // A warning of the last run shares the room with the note of the files.
+    Label& warning = Form1->FindLabel(kRunWarningLabel);
+    warning.SetCaption("Figures may be high: the machine was busy");
     Form1->FindImage("Image1").Click();
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"InstprsecSSE.jpg", "LatenceSSE2fpu.jpg"}));
@@ -50,9 +54,13 @@ TEST_F(Unit1Capture, TheMonitorPictureSavesTheActiveSubPagesOfBothChartPages) {
     // Both texts fit the room left of the monitor picture.
     EXPECT_LE(files.Left() + files.Width(), 284);
     EXPECT_LE(folder.Left() + folder.Width(), 284);
-    // For a few seconds only.
+    EXPECT_FALSE(warning.Visible());
+    // For a few seconds only; then the warning is back.
     EXPECT_TRUE(Application::WaitUntil([&] { return files.Caption().empty() && folder.Caption().empty(); },
                                        TForm1::kStatusMilliseconds + 10000));
+    EXPECT_TRUE(Application::WaitUntil([&] { return warning.Visible(); }, 1000));
+    EXPECT_EQ(warning.Caption(), "Figures may be high: the machine was busy");
+    warning.SetCaption("");
 }
 
 TEST_F(Unit1Capture, TheReportWritesSixWindowPicturesThePageAndWhatItShows) {
