@@ -60,18 +60,7 @@ json FigureOrNull(bool ran, double value) { return ran ? json(value) : json(null
 }  // namespace
 
 std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures) {
-    std::vector<std::string> warnings;
-    if (!figures.priority_raised) {
-        warnings.push_back(
-            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
-            "other processes may have taken the processor, and the figures may be too high.");
-    }
-    if (figures.busy) {
-        warnings.push_back(
-            "The machine was busy during the run (another process took the processor, or the core clock "
-            "changed around a kernel): the figures may be too high.");
-    }
-    return warnings;
+    return RunConditionWarnings(figures.priority_raised, figures.busy);
 }
 
 std::string BenchmarkText(const BenchmarkReport& report) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "measure/cpu.h"
@@ -131,6 +132,11 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 // Should anything throw on the way, the priority class still goes to idle and
 // RunEnded(false) is called before the exception is passed on.
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
+
+// What a reader of a run's figures should know about how it ran: that it
+// could not raise its priority, that the machine was busy. Empty for a clean
+// run.
+std::vector<std::string> RunConditionWarnings(bool priority_raised, bool busy);
 
 // One kernel step: the kernel measured by `meter` (its figures into
 // run_state.Figures, its slot of KernelResult from them), ProgressValue + 2,

@@ -5,6 +5,7 @@
 
 #include "cpuinfo/processor_page.h"
 #include "platform/ansi_text.h"
+#include "run/benchmark.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
 
@@ -185,16 +186,8 @@ std::vector<std::string> RunWarnings(const RunRecord& run) {
             warnings.push_back(kernel.kernel + " ran in less than one counter tick per iteration: its figure reads 0.");
         }
     }
-    if (!run.priority_raised) {
-        warnings.push_back(
-            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
-            "other processes may have taken the processor, and the figures may be too high.");
-    }
-    if (run.busy) {
-        warnings.push_back(
-            "The machine was busy during the run (another process took the processor, or the core clock "
-            "changed around a kernel): the figures may be too high.");
-    }
+    const std::vector<std::string> conditions = RunConditionWarnings(run.priority_raised, run.busy);
+    warnings.insert(warnings.end(), conditions.begin(), conditions.end());
     if (run.clock.cycle_source == kCycleSourceCounterTicks) {
         warnings.push_back(
             "The figures are counter ticks per iteration, truncated: where the counter does not run at the core "

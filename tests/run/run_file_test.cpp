@@ -16,11 +16,6 @@ namespace {
 
 std::string RunsDir() { return std::string(QUINTREL_TEST_DATA) + "/runs/"; }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 RunRecord SampleRun() {
     KernelFiguresTable figures;
     figures.source = CycleSource::Calibrated;
