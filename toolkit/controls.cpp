@@ -1,5 +1,6 @@
 #include "toolkit/controls.h"
 
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -104,6 +105,12 @@ std::u16string Panel::DisplayedText() const { return Utf16Of(panel_->Text()); }
 Bevel Panel::BevelOuter() const { return panel_->Outer(); }
 Bevel Panel::BevelInner() const { return panel_->Inner(); }
 void Panel::SetBevels(Bevel outer, Bevel inner) { panel_->SetBevels(outer, inner); }
+
+int Panel::DrawnPixelSize() const { return panel_->DrawnFont().pixelSize(); }
+
+bool Panel::CaptionFits() const {
+    return QFontMetrics(panel_->DrawnFont()).horizontalAdvance(panel_->Text()) <= panel_->TextArea().width();
+}
 
 // ---- PushButton ----
 

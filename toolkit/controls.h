@@ -70,6 +70,11 @@ public:
     void SetCaption(std::string caption);
     // The caption as the widget draws it, in UTF-16.
     std::u16string DisplayedText() const;
+    // The font size in pixels the caption is drawn in: smaller than the
+    // designed one while the caption is too wide for the box.
+    int DrawnPixelSize() const;
+    // Whether the caption, in that size, fits the box inside its bevels.
+    bool CaptionFits() const;
     Bevel BevelOuter() const;
     Bevel BevelInner() const;
     void SetBevels(Bevel outer, Bevel inner);

@@ -101,6 +101,11 @@ public:
     void SetBevels(Bevel outer, Bevel inner);
     Bevel Outer() const { return outer_; }
     Bevel Inner() const { return inner_; }
+    // The box inside the bevels, where the text goes.
+    QRect TextArea() const;
+    // The font the text is drawn in: the widget's font, made smaller (down
+    // to 6 pixels) while the text is wider than the text area.
+    QFont DrawnFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

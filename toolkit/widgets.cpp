@@ -311,6 +311,24 @@ void PanelWidget::SetBevels(Bevel outer, Bevel inner) {
     update();
 }
 
+QRect PanelWidget::TextArea() const {
+    QRect inside = rect();
+    for (Bevel bevel : {outer_, inner_}) {
+        if (bevel != Bevel::None) inside.adjust(1, 1, -1, -1);
+    }
+    return inside;
+}
+
+QFont PanelWidget::DrawnFont() const {
+    constexpr int kSmallestPixels = 6;
+    QFont drawn = font();
+    const int room = TextArea().width();
+    while (drawn.pixelSize() > kSmallestPixels && QFontMetrics(drawn).horizontalAdvance(text_) > room) {
+        drawn.setPixelSize(drawn.pixelSize() - 1);
+    }
+    return drawn;
+}
+
 void PanelWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QRect inside = rect();
@@ -319,9 +337,10 @@ void PanelWidget::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) {
         return;
     }
-    painter.setFont(font());
-    // A text wider than the box keeps its beginning in view rather than
-    // losing both ends.
+    // A text wider than the box is drawn smaller until it fits; one that
+    // still does not fit keeps its beginning in view rather than losing both
+    // ends.
+    painter.setFont(DrawnFont());
     const bool fits = painter.fontMetrics().horizontalAdvance(text_) <= inside.width();
     const int flags = (fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine;
     if (isEnabled()) {

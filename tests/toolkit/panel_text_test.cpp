@@ -1,5 +1,5 @@
-// What a value panel shows of a caption: centred when it fits, its beginning
-// when it is wider than the box.
+// What a value panel shows of a caption: centred when it fits, smaller when
+// it is a little too wide, its beginning when it is far wider than the box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,18 +21,30 @@ int DarkPixels(const PixelImage& image) {
     return count;
 }
 
-TEST(PanelText, ACaptionWiderThanTheBoxShowsItsBeginning) {
+TEST(PanelText, ACaptionWiderThanTheBoxIsDrawnSmallerThenShowsItsBeginning) {
     Form form("Form1");
     Panel& narrow = form.AddPanel("Panel15", Bounds{240, 8, 33, 17});
     narrow.SetBevels(Bevel::Lowered, Bevel::None);
 
-    // Two captions that start alike and are both too wide: the box shows the
-    // same beginning of each.
-    narrow.SetCaption("0.25 \xB5m");
+    // A caption a little too wide for the box (a three-digit model in the
+    // signature grid's narrowest boxes) is drawn whole in a smaller font.
+    Panel& model = form.AddPanel("Panel30", Bounds{240, 40, 17, 17});
+    model.SetBevels(Bevel::Lowered, Bevel::None);
+    model.SetCaption("6");
+    const int designed = model.DrawnPixelSize();
+    model.SetCaption("167");
+    EXPECT_LT(model.DrawnPixelSize(), designed);
+    EXPECT_TRUE(model.CaptionFits());
+
+    // Two captions that start alike and are too wide even in the smallest
+    // font: the box shows the same beginning of each.
+    narrow.SetCaption("");
+    const PixelImage blank = narrow.Grab();
+    narrow.SetCaption("0.25 \xB5mmmmmmmmmmmmmmmmmmmm");
     const PixelImage first = narrow.Grab();
-    narrow.SetCaption("0.25 \xB5mmmmmmm");
+    narrow.SetCaption("0.25 \xB5mmmmmmmmmmmmmmmmmmmmmmmmm");
     const PixelImage second = narrow.Grab();
-    EXPECT_GT(DarkPixels(first), 20);
+    EXPECT_NE(first.Pixels(), blank.Pixels());
     EXPECT_EQ(first.Pixels(), second.Pixels());
 
     // A caption that fits is centred: a longer one moves its start left.
