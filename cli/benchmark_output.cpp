@@ -21,30 +21,6 @@ bool Ran(const BenchmarkReport& report, KernelId id) {
     return std::find(report.kernels_run.begin(), report.kernels_run.end(), id) != report.kernels_run.end();
 }
 
-// A table of right-aligned figures under column headings, the first column
-// (the row labels) left-aligned.
-std::string Table(const std::vector<std::vector<std::string>>& cells) {
-    std::vector<std::size_t> widths;
-    for (const auto& row : cells) {
-        if (widths.size() < row.size()) widths.resize(row.size(), 0);
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-    }
-    std::string text;
-    for (const auto& row : cells) {
-        std::string line = "  ";
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i == 0) {
-                line += PadRight(row[i], widths[i]);
-            } else {
-                line += "  " + PadLeft(row[i], widths[i]);
-            }
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
-}
-
 std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
 
 // A figure with a fixed number of decimals, "." as the separator.
@@ -108,7 +84,7 @@ std::string BenchmarkText(const BenchmarkReport& report) {
             }
             cells.push_back(std::move(line));
         }
-        text += Table(cells);
+        text += TextTable(cells);
     }
 
     text += "\nThroughput: millions of iterations per second\n";
@@ -119,7 +95,7 @@ std::string BenchmarkText(const BenchmarkReport& report) {
         for (const ThroughputResultRow& row : table.rows) {
             cells.push_back({Utf8(row.label), row.figures.ran ? std::to_string(row.value) : "-"});
         }
-        text += Table(cells);
+        text += TextTable(cells);
     }
     return text;
 }

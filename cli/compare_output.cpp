@@ -31,25 +31,6 @@ std::string Cell(const ComparisonCell& cell, bool first) {
     return text;
 }
 
-// Same layout as the benchmark's tables: labels left, figures right.
-std::string Table(const std::vector<std::vector<std::string>>& cells) {
-    std::vector<std::size_t> widths;
-    for (const auto& row : cells) {
-        if (widths.size() < row.size()) widths.resize(row.size(), 0);
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
-    }
-    std::string text;
-    for (const auto& row : cells) {
-        std::string line = "  ";
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += i == 0 ? PadRight(row[i], widths[i]) : "  " + PadLeft(row[i], widths[i]);
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
-}
-
 std::string Describe(const RunRecord& run) {
     std::string text = DisplayText(RunTitle(run, 48));
     if (!run.processor.signature.empty()) text += " [" + DisplayText(run.processor.signature) + "]";
@@ -86,7 +67,7 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
             for (std::size_t i = 0; i < row.cells.size(); ++i) line.push_back(Cell(row.cells[i], i == 0));
             cells.push_back(std::move(line));
         }
-        text += Table(cells);
+        text += TextTable(cells);
     }
     if (!comparison.unknown_kernels.empty()) {
         text += "\nKernels this program does not know (left out):";

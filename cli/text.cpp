@@ -1,5 +1,7 @@
 #include "cli/text.h"
 
+#include <algorithm>
+
 #include "platform/ansi_text.h"
 
 namespace quintrel {
@@ -35,6 +37,24 @@ std::string PadLeft(std::string_view utf8, std::size_t width) {
     std::string out(have < width ? width - have : 0, ' ');
     out += utf8;
     return out;
+}
+
+std::string TextTable(const std::vector<std::vector<std::string>>& cells) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : cells) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    }
+    std::string text;
+    for (const auto& row : cells) {
+        std::string line = "  ";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += i == 0 ? PadRight(row[i], widths[i]) : "  " + PadLeft(row[i], widths[i]);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
 }
 
 }  // namespace quintrel

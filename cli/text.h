@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quintrel {
 
@@ -26,5 +27,10 @@ std::size_t DisplayWidth(std::string_view utf8);
 std::string PadRight(std::string_view utf8, std::size_t width);
 // Blanks up to `width` columns followed by `utf8`.
 std::string PadLeft(std::string_view utf8, std::size_t width);
+
+// Rows of UTF-8 cells as aligned text, one line each, indented by two blanks:
+// the first column (the row labels) left-aligned, the others right-aligned,
+// two blanks between columns, no blanks at the end of a line.
+std::string TextTable(const std::vector<std::vector<std::string>>& cells);
 
 }  // namespace quintrel

@@ -285,7 +285,11 @@ bool Application::WaitUntil(const std::function<bool()>& predicate, int timeout_
     }
 }
 
-void Application::ShowError(const std::string& message) {
+namespace {
+// A message box of the program's title over the active window; without a
+// widget application, a line on standard error; where tests installed a sink,
+// the sink.
+void ShowMessage(QMessageBox::Icon icon, const std::string& message) {
     if (g_error_sink) {
         g_error_sink(message);
         return;
@@ -295,10 +299,13 @@ void Application::ShowError(const std::string& message) {
         std::cerr << message << '\n';
         return;
     }
-    const QString title = g_instance != nullptr ? QString::fromStdString(g_instance->title_) : QString();
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    const QString title = g_instance != nullptr ? QString::fromStdString(g_instance->Title()) : QString();
+    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
+}  // namespace
+
+void Application::ShowError(const std::string& message) { ShowMessage(QMessageBox::Critical, message); }
 
 void Application::RunHandler(const std::function<void()>& handler) {
     try {
@@ -324,20 +331,7 @@ std::vector<std::string> LocalNames(const QStringList& names) {
 }
 }  // namespace
 
-void Application::ShowInformation(const std::string& message) {
-    if (g_error_sink) {
-        g_error_sink(message);
-        return;
-    }
-    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::cerr << message << '\n';
-        return;
-    }
-    const QString title = g_instance != nullptr ? QString::fromStdString(g_instance->title_) : QString();
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
+void Application::ShowInformation(const std::string& message) { ShowMessage(QMessageBox::Information, message); }
 
 std::vector<std::string> Application::AskFilesToOpen(const std::string& title, const std::string& filter) {
     if (g_file_chooser_sink) return g_file_chooser_sink(title);
