@@ -41,8 +41,6 @@ struct CliEnvironment {
     // The page's clock estimate; empty: MeasureProcessorClock (50 ms of the
     // one-cycle chain, or a second of the counter where it is the core clock).
     std::function<float(std::int32_t milliseconds)> measure_clock;
-    // The decimal separator of the clock text; empty: the user's.
-    std::function<char()> decimal_separator;
     // The system the version line comes from; nullptr: this one.
     const TGameInfo* game_info = nullptr;
     // Whether standard error is a terminal (a progress bar) or not (one line

@@ -1,6 +1,7 @@
 #include "cli/compare_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "cli/text.h"
@@ -24,10 +25,26 @@ Comparison CompareColumns(const std::vector<CompareColumn>& columns) {
     return CompareRuns(runs);
 }
 
-std::string Cell(const ComparisonCell& cell, bool first) {
+// A figure as the table shows it: one decimal.
+std::string Shown(double cycles) { return Fixed(cycles, 1); }
+
+// The value of a shown figure, so that a ratio is that of the two figures
+// the reader sees beside each other ("6.0 (6.00)" beside "1.0", never
+// "6.0 (6.04)" because the first was 0.996).
+double ValueShown(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string Cell(const ComparisonCell& cell, const ComparisonCell& first_cell, bool first) {
     if (cell.status != CellStatus::Measured) return std::string(CellStatusText(cell.status));
-    std::string text = Fixed(*cell.cycles, 1);
-    if (!first && cell.ratio) text += " (" + Fixed(*cell.ratio, 2) + ")";
+    const std::string shown = Shown(*cell.cycles);
+    std::string text = shown;
+    if (!first && cell.ratio && first_cell.cycles) {
+        const double first_shown = ValueShown(Shown(*first_cell.cycles));
+        if (first_shown > 0) text += " (" + Fixed(ValueShown(shown) / first_shown, 2) + ")";
+    }
     return text;
 }
 
@@ -64,7 +81,9 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
         cells.push_back(std::move(heading));
         for (const ComparisonRow& row : table.rows) {
             std::vector<std::string> line{DisplayText(row.label)};
-            for (std::size_t i = 0; i < row.cells.size(); ++i) line.push_back(Cell(row.cells[i], i == 0));
+            for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                line.push_back(Cell(row.cells[i], row.cells.front(), i == 0));
+            }
             cells.push_back(std::move(line));
         }
         text += TextTable(cells);

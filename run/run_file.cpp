@@ -1,5 +1,6 @@
 #include "run/run_file.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -339,10 +340,22 @@ RunRecord LoadRunFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    // A name that cannot be looked up for another reason than its absence
+    // (a chain of links that goes round, a folder the user may not enter)
+    // says so: "no such file" would send the user looking for a typing error.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        std::string reason = error.message();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw RunFileError(name, reason);
+    }
     if (error || !std::filesystem::exists(status)) throw RunFileError(name, "no such file");
     if (std::filesystem::is_directory(status)) throw RunFileError(name, "is a directory, not a run file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RunFileError(name, "cannot be read");
+    return LoadRunFile(in, name);
+}
+
+RunRecord LoadRunFile(std::istream& in, const std::string& name) {
     // Read at most one byte past the limit: a device or a huge file is not
     // read to its end.
     std::string text(kMaxRunFileBytes + 1, '\0');

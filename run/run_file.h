@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -139,8 +140,12 @@ std::string FormatRunFile(const RunRecord& run);
 RunRecord ParseRunFile(std::string_view text, const std::string& name);
 
 // Reads and parses a file. Throws RunFileError for a missing, unreadable,
-// oversized or invalid file.
+// oversized or invalid file, or a chain of links that goes round.
 RunRecord LoadRunFile(const std::filesystem::path& path);
+
+// The same for a stream (standard input), read up to the size limit; `name`
+// names it in errors.
+RunRecord LoadRunFile(std::istream& in, const std::string& name);
 
 // Writes the run to `path` through the atomic file writer: an earlier file
 // of that name stays as it was when the write fails. `naming` says who chose

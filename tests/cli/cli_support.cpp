@@ -26,7 +26,6 @@ QuietEnvironment::QuietEnvironment() : priorities(std::make_shared<std::vector<P
     environment.run.priority_raised = [] { return true; };
     environment.run.use_cycle_counter = false;
     environment.measure_clock = [](std::int32_t) { return 2400.5f; };
-    environment.decimal_separator = [] { return '.'; };
     environment.error_is_terminal = [] { return false; };
     environment.interruption = [] { return 0; };
     environment.today = [] { return std::string("2026-01-02"); };
