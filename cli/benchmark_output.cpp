@@ -214,9 +214,12 @@ void ProgressDisplay::KernelDone(const RunProgress& progress) {
         return;
     }
     const int columns = columns_ ? columns_() : 0;
+    // Told before the bar appears: a line end too many is harmless, one
+    // missing leaves the shell's prompt behind the bar.
+    if (!bar_open_ && line_open_) line_open_(true);
+    bar_open_ = true;
     err_ << "\r" << ProgressBarLine(progress.kernels_done, progress.kernels_total, name, columns) << "\x1B[K"
          << std::flush;
-    bar_open_ = true;
 }
 
 void ProgressDisplay::MeasuringTickRate() {
@@ -225,8 +228,10 @@ void ProgressDisplay::MeasuringTickRate() {
 }
 
 void ProgressDisplay::Finish() {
-    if (bar_open_) err_ << "\n" << std::flush;
+    if (!bar_open_) return;
+    err_ << "\n" << std::flush;
     bar_open_ = false;
+    if (line_open_) line_open_(false);
 }
 
 }  // namespace quintrel

@@ -200,14 +200,16 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
                                                         : IsTerminal(StandardStream::Error);
     std::function<int()> columns = environment.error_columns;
     if (!columns) columns = [] { return TerminalColumns(StandardStream::Error); };
-    ProgressDisplay progress(err, terminal, columns);
 
     std::optional<InterruptWatch> watch;
     std::function<int()> interruption = environment.interruption;
     if (!interruption) {
-        watch.emplace();
+        watch.emplace("quintrel-cli: interrupted again: stopped at once, without results\n");
         interruption = [&watch] { return watch->Signal(); };
     }
+    ProgressDisplay progress(err, terminal, columns, [&watch](bool open) {
+        if (watch) watch->SetLineOpen(open);
+    });
     auto stop_if_asked = [&interruption] {
         if (const int signal = interruption(); signal != 0) throw RunInterrupted{signal};
     };

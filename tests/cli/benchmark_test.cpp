@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -246,6 +248,30 @@ TEST(CliBenchmark, ProgressLinesOrBar) {
                                   });
     ASSERT_EQ(resized.result.status, 0);
     EXPECT_TRUE(resized.result.err.starts_with("\r[##........] 1/5 Fp\x1B[K\r")) << resized.result.err;
+}
+
+// The Ctrl-C handler learns whether a bar stands without its line end (a
+// second Ctrl-C must end that line): told before the bar is first drawn and
+// after its line end, once each; plain progress lines never leave one open.
+TEST(CliBenchmark, ProgressSaysWhenItsLineIsOpen) {
+    const KernelEntry& fadd = *FindKernel(KernelId::FpuFadd);
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "bar" : "lines");
+        std::ostringstream err;
+        std::vector<std::pair<bool, std::string>> told;  // the state, and what stood on the stream then
+        ProgressDisplay progress(err, terminal, [] { return 80; },
+                                 [&](bool open) { told.emplace_back(open, err.str()); });
+        progress.KernelDone(RunProgress{fadd, 3, 1, 2});
+        progress.KernelDone(RunProgress{fadd, 5, 2, 2});
+        const std::string bars = err.str();
+        progress.MeasuringTickRate();
+        progress.Finish();
+        if (terminal) {
+            EXPECT_EQ(told, (std::vector<std::pair<bool, std::string>>{{true, ""}, {false, bars + "\n"}}));
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+    }
 }
 
 // However narrow the terminal, a bar line leaves its last column free, so

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
 #include "platform/ansi_text.h"
+#include "platform/locale.h"
 #include "support/fixtures.h"
+#include "support/kernel_recorder.h"
 #include "sysinfo/game_info.h"
 
 namespace quintrel {
@@ -306,17 +311,66 @@ TEST(CliListing, ThisMachineWithClockAndVersionLine) {
     EXPECT_TRUE(quiet.priorities->empty());
 }
 
-// The clock text uses the user's decimal separator, as on the page; the
-// JSON figure is a number.
-TEST(CliListing, ClockTextWithTheUsersDecimalSeparator) {
+// A German locale compiled into `folder` (LOCPATH), so that the test does
+// not depend on the locales installed; "" or why it cannot be made.
+std::string MakeGermanLocale(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE") ||
+        std::system("command -v localedef >/dev/null 2>&1") != 0) {
+        return "localedef or the locale sources (Debian package locales) are missing";
+    }
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? "" : command + " failed";
+}
+
+// One rule for every figure quintrel-cli writes, under any locale: a point
+// before the decimals, in the listing's clock as in the benchmark's head
+// line and tables (the desktop page keeps the user's separator).
+TEST(CliListing, FiguresHaveAPointUnderAGermanLocale) {
+    test::TempDir locales;
+    if (const std::string why_not = MakeGermanLocale(locales.Path()); !why_not.empty()) GTEST_SKIP() << why_not;
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LOCPATH", "LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("LOCPATH", locales.Path().c_str(), 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ASSERT_EQ(UserDecimalSeparator(), ',') << "the German locale is not in effect";
+
     test::QuietEnvironment quiet;
-    quiet.environment.decimal_separator = [] { return ','; };
     quiet.environment.measure_clock = [](std::int32_t) { return 1999.875f; };
     const CliResult text = Cli({}, quiet.environment);
-    EXPECT_NE(text.out.find("\nProcessor speed:      1999,87 MHz\n"), std::string::npos) << text.out;
-    const json parsed = json::parse(Cli({"--json"}, quiet.environment).out);
+    const CliResult document = Cli({"--json"}, quiet.environment);
+    const RecordedCpuid recording = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    CliResult benchmark;
+    {
+        ScopedCpuidSource source(recording);
+        test::KernelRecorder recorder;
+        const auto table = recorder.Table();
+        quiet.environment.run.kernels = KernelTable(table);
+        benchmark = Cli({"--benchmark"}, quiet.environment);
+    }
+    for (const Saved& variable : saved) {
+        if (variable.value) {
+            setenv(variable.name, variable.value->c_str(), 1);
+        } else {
+            unsetenv(variable.name);
+        }
+    }
+
+    EXPECT_NE(text.out.find("\nProcessor speed:      1999.87 MHz\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nL1 cache speed:       1999.87 Mhz\n"), std::string::npos) << text.out;
+    const json parsed = json::parse(document.out);
     EXPECT_EQ(parsed.at("processor").at("clock").at("mhz"), 1999.875);
-    EXPECT_EQ(parsed.at("processor").at("clock").at("text"), "1999,87");
+    EXPECT_EQ(parsed.at("processor").at("clock").at("text"), "1999.87");
+    ASSERT_EQ(benchmark.status, 0) << benchmark.err;
+    EXPECT_TRUE(std::regex_search(benchmark.out, std::regex("^Core clock: [0-9]+\\.[0-9] MHz; counter: [0-9]+\\.[0-9] MHz;")))
+        << benchmark.out;
+    EXPECT_FALSE(std::regex_search(benchmark.out, std::regex("[0-9],[0-9]"))) << benchmark.out;
 }
 
 // A recording may hold any bytes in its vendor and brand strings. The text
