@@ -53,7 +53,11 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
     for (const LatencyTableResult& table : report.latency) {
-        text += "\n" + Utf8(table.title);
+        // Appended piece by piece: a one-character literal + std::string
+        // inserts at the front, which GCC 12 at -O2 warns about (-Wrestrict)
+        // for no fault.
+        text += '\n';
+        text += Utf8(table.title);
         if (!table.ran && !table.rows.empty()) {
             const KernelFamily family = FamilyOf(table.rows.front().kernel);
             text += "  (not run on this processor: it has no " + std::string(FamilyName(family)) + ")";
@@ -90,7 +94,8 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     text += "\nThroughput: millions of iterations per second\n";
     text += "Counter ticks per second (TscPerSecond): " + std::to_string(report.state.TscPerSecond) + "\n";
     for (const ThroughputTableResult& table : report.throughput) {
-        text += "\n" + Utf8(table.title) + "\n";
+        text += '\n';
+        text += Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
         for (const ThroughputResultRow& row : table.rows) {
             cells.push_back({Utf8(row.label), row.figures.ran ? std::to_string(row.value) : "-"});
@@ -194,7 +199,13 @@ std::string ProgressBarLine(int done, int total, const std::string& name, int co
     auto bar = [&](std::size_t inside) {
         const std::size_t filled =
             std::min(inside, static_cast<std::size_t>(std::max(done, 0)) * inside / static_cast<std::size_t>(std::max(total, 1)));
-        return "[" + std::string(filled, '#') + std::string(inside - filled, '.') + "] ";
+        // Appended piece by piece: "[" + std::string inserts at the front,
+        // which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+        std::string text(1, '[');
+        text.append(filled, '#');
+        text.append(inside - filled, '.');
+        text += "] ";
+        return text;
     };
     const std::size_t frame = 3 + count.size();  // "[", "] " and the count
     if (room >= frame + kShortBar + 1 + name.size()) {

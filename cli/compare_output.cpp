@@ -25,6 +25,16 @@ Comparison CompareColumns(const std::vector<CompareColumn>& columns) {
     return CompareRuns(runs);
 }
 
+// "[2]" for the second column. Appended piece by piece, as every text here
+// that starts with a short literal: "[" + std::string inserts at the front,
+// which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+std::string ColumnMark(std::size_t index) {
+    std::string mark(1, '[');
+    mark += std::to_string(index + 1);
+    mark += ']';
+    return mark;
+}
+
 // A figure as the table shows it: one decimal.
 std::string Shown(double cycles) { return Fixed(cycles, 1); }
 
@@ -68,16 +78,18 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
         std::size_t width = 0;
         for (const CompareColumn& column : columns) width = std::max(width, DisplayWidth(DisplayText(column.source)));
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            text += "  [" + std::to_string(i + 1) + "]  " + PadRight(DisplayText(columns[i].source), width) + "  " +
+            text += "  ";  // appended apart, as ColumnMark's pieces
+            text += ColumnMark(i) + "  " + PadRight(DisplayText(columns[i].source), width) + "  " +
                     Describe(columns[i].run) + "\n";
         }
     }
     text += "\nLatency: core cycles per loop iteration\n";
     for (const ComparisonTable& table : comparison.tables) {
-        text += "\n" + DisplayText(table.title) + "\n";
+        text += '\n';
+        text += DisplayText(table.title) + "\n";
         std::vector<std::vector<std::string>> cells;
         std::vector<std::string> heading{""};
-        for (std::size_t i = 0; i < columns.size(); ++i) heading.push_back("[" + std::to_string(i + 1) + "]");
+        for (std::size_t i = 0; i < columns.size(); ++i) heading.push_back(ColumnMark(i));
         cells.push_back(std::move(heading));
         for (const ComparisonRow& row : table.rows) {
             std::vector<std::string> line{DisplayText(row.label)};
@@ -90,7 +102,10 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
     }
     if (!comparison.unknown_kernels.empty()) {
         text += "\nKernels this program does not know (left out):";
-        for (const std::string& kernel : comparison.unknown_kernels) text += " " + DisplayText(kernel) + ";";
+        for (const std::string& kernel : comparison.unknown_kernels) {
+            text += ' ';
+            text += DisplayText(kernel) + ";";
+        }
         text.back() = '\n';
     }
     return text;

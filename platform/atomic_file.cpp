@@ -124,7 +124,11 @@ public:
             if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
                 for (unsigned char& r : random) r = static_cast<unsigned char>(attempt * 37 + ::getpid());
             }
-            std::string name = "." + target.filename().string() + ".";
+            // Appended piece by piece: "." + std::string inserts at the
+            // front, which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+            std::string name(1, '.');
+            name += target.filename().string();
+            name += '.';
             for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
             const std::string candidate = (directory / name).string();
             // The umask applies, as to any new file the user makes.
