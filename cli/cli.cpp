@@ -254,7 +254,7 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     auto write_or_note = [&write_failures](const std::function<void()>& write) {
         try {
             write();
-        } catch (const FileWriteError& error) {
+        } catch (const std::exception& error) {
             write_failures.push_back(error.what());
         }
     };

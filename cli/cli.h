@@ -52,7 +52,7 @@ struct CliEnvironment {
     std::function<int()> interruption;
     // The date a recording is stamped with; empty: today (UTC).
     std::function<std::string()> today;
-    // What "--load -" reads; nullptr: standard input.
+    // What "--load -" and "--compare -" read; nullptr: standard input.
     std::istream* input = nullptr;
     // The width of the terminal on standard error, in columns (0: not
     // known); empty: asks the system.
