@@ -29,10 +29,14 @@ struct Benchmarked {
     std::size_t kernels_run = 0;
 };
 
+const RecordedCpuid& Pentium4() {
+    static const RecordedCpuid recording = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    return recording;
+}
+
 // --benchmark with recording kernels on a recorded Pentium 4.
 Benchmarked Benchmark(std::vector<std::string> args) {
-    const RecordedCpuid recording = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
-    ScopedCpuidSource source(recording);
+    ScopedCpuidSource source(Pentium4());
     KernelResult = KernelResultSlots{};
     test::KernelRecorder recorder;
     const auto table = recorder.Table();
@@ -150,6 +154,7 @@ TEST(CliOutputFiles, AFailedTargetLeavesTheOtherWritten) {
 TEST(CliOutputFiles, AReadOnlyFileIsRefusedByEveryOption) {
     test::TempDir dir;
     const std::filesystem::path read_only = dir / "ro.txt";
+    Pentium4();  // read here: the test data may lie where the ordinary user cannot read
     const test::OrdinaryUserRun run = test::RunAsOrdinaryUser(dir.Path(), [&]() -> std::string {
         std::string failures;
         test::WriteFile(read_only, "precious");
