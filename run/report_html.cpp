@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <optional>
 
 #include "cpuinfo/processor_page.h"
 #include "platform/ansi_text.h"
@@ -99,7 +101,9 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
         for (const ComparisonCell& cell : row.cells) {
             if (cell.cycles) high = std::max(high, *cell.cycles);
         }
-        for (const ReferenceCell& reference : row.references) high = std::max<double>(high, reference.cycles);
+        for (const ReferenceCell& reference : row.references) {
+            if (reference.cycles) high = std::max<double>(high, *reference.cycles);
+        }
     }
     // Room on the right for the figure after the longest bar.
     const double scale = (width - label_width - 70) / high;
@@ -114,7 +118,8 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
             group_bars.push_back({row.cells[i].cycles.value_or(-1), run_colors[i]});
         }
         for (std::size_t i = 0; i < row.references.size(); ++i) {
-            group_bars.push_back({static_cast<double>(row.references[i].cycles),
+            const std::optional<std::int32_t> cycles = row.references[i].cycles;
+            group_bars.push_back({cycles ? static_cast<double>(*cycles) : -1.0,
                                   ReferenceColor(table.reference_series[i].title)});
         }
         int bar_y = y + 2;
@@ -281,7 +286,12 @@ std::string SharedReportHtml(const SharedReport& report) {
             html += "<tr><td>" + Html(row.label) + "</td>";
             for (const ComparisonCell& cell : row.cells) html += "<td>" + CellText(cell) + "</td>";
             for (const ReferenceCell& reference : row.references) {
-                html += "<td>" + std::to_string(reference.cycles) +
+                if (!reference.cycles) {
+                    // The processor's documentation gives no figure for this loop.
+                    html += "<td class=na>&ndash;</td>";
+                    continue;
+                }
+                html += "<td>" + std::to_string(*reference.cycles) +
                         (reference.label != row.label ? " <small>(" + Html(reference.label) + ")</small>" : "") + "</td>";
             }
             html += "</tr>\n";

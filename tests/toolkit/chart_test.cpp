@@ -198,13 +198,14 @@ TEST_F(ChartTest, ManyRowsStillDrawEveryBar) {
     EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 20u);
 }
 
-TEST_F(ChartTest, EveryRowKeepsItsLabelAndMarksThatWouldCollideAreLeftOut) {
+TEST_F(ChartTest, RowTextsStayReadableAndMarksKeepToTheirOwnRow) {
     // One set of rows per run appended: the SSE chart holds 8 rows a run.
     struct Case {
         int rows;
-        bool every_mark;  // room for a mark on every row
+        bool every_label;  // room for every row's label
+        bool marks;        // room for a mark inside a row
     };
-    const Case cases[] = {{8, true}, {16, true}, {32, true}, {64, false}, {160, false}};
+    const Case cases[] = {{8, true, true}, {16, true, true}, {32, true, true}, {64, false, false}, {160, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
         Form form("ChartForm");
@@ -220,16 +221,44 @@ TEST_F(ChartTest, EveryRowKeepsItsLabelAndMarksThatWouldCollideAreLeftOut) {
         }
         chart.Grab();
         const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
-        EXPECT_EQ(layout.labels_drawn, c.rows);
-        EXPECT_GE(layout.row_pixel_size, 6);
+        EXPECT_GE(layout.row_pixel_size, kSmallestTextPixels);
         EXPECT_LE(layout.row_pixel_size, 11);
-        if (c.every_mark) {
-            EXPECT_EQ(layout.marks_drawn, c.rows);
+        // Labels that would touch are left out, never drawn on one another.
+        const int line = QFontMetrics(QFont("Liberation Sans", -1)).height();
+        EXPECT_LE(layout.labels_drawn * (layout.row_pixel_size + 1), layout.plot.height() + line);
+        if (c.every_label) {
+            EXPECT_EQ(layout.labels_drawn, c.rows);
         } else {
-            EXPECT_LT(layout.marks_drawn, c.rows);
-            EXPECT_GT(layout.marks_drawn, c.rows / 4);
+            EXPECT_LT(layout.labels_drawn, c.rows);
+            EXPECT_GT(layout.labels_drawn, c.rows / 6);
         }
+        // A mark taller than its row would cover the next row's bars.
+        EXPECT_EQ(layout.marks_drawn, c.marks ? c.rows : 0);
     }
+}
+
+TEST_F(ChartTest, FewerBarsInAPositionAreWiderAndAddedRunsKeepTheirRoom) {
+    // The SSE2 128-bit chart's size: "Current", the fixed reference and four
+    // runs of other machines, over two runs' sets of six rows; the added runs
+    // have bars in the latest set only.
+    Form form("ChartForm");
+    Chart& chart = form.AddChart("Chart5", Bounds{0, 0, 561, 329});
+    const Color colors[] = {kRed, kSkyBlue, Color{0, 160, 0}, Color{140, 40, 200}, Color{255, 128, 0},
+                            Color{0, 150, 150}};
+    for (int k = 0; k < 6; ++k) {
+        Series& series = chart.AddSeries("Series" + std::to_string(k), "S" + std::to_string(k), colors[k]);
+        for (int i = 0; i < 12; ++i) series.Add(k < 2 || i >= 6 ? 2.0 + k : kNoValue, k == 0 ? "PADDQ" : "");
+    }
+    const PixelImage drawn = chart.Grab();
+    const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
+    EXPECT_GE(layout.thinnest_bar, 3);
+    // The bottom-most red bar, in the first set, shares its position with
+    // one other bar only: it is far thicker than the thinnest.
+    const std::vector<Bar> bars = FindBars(drawn, {kRed});
+    ASSERT_EQ(bars.size(), 12u);
+    int first_set = 0;
+    for (int y = bars.back().top; y < drawn.Height() && LongestRun(drawn, y, kRed) > 14; ++y) ++first_set;
+    EXPECT_GE(first_set, 2 * layout.thinnest_bar);
 }
 
 TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
