@@ -261,10 +261,9 @@ namespace qt {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr double kBarGroupShare = 0.7;  // of each bar position, the rest is the gap
-// Bars thinner than this take more of their position, up to kFullGroupShare.
-constexpr double kThinBar = 5.0;
-constexpr double kFullGroupShare = 0.9;
+// The gap between two bar positions, in bar heights: every bar of a chart
+// is equally high, and a position is as high as its bars and one gap.
+constexpr double kGapInBars = 0.5;
 const QColor kMarkBack(255, 255, 225);
 const QColor kGrid(176, 176, 176);
 
@@ -297,6 +296,10 @@ double NiceStep(double span, int max_steps) {
     }
     return 10.0 * power;
 }
+
+// The height of a bar position with this many bars, in bar heights; an
+// empty position is as high as one with a bar.
+double PositionHeight(std::size_t bars) { return static_cast<double>(std::max<std::size_t>(bars, 1)) + kGapInBars; }
 
 struct LegendItem {
     QString text;
@@ -435,6 +438,24 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             }
         }
     }
+    // The series with a bar in each position (kNoValue: none), and the
+    // position's height in bar heights: a position with fewer bars takes
+    // less room, which leaves more to the bars of the others.
+    std::vector<std::vector<std::size_t>> present(static_cast<std::size_t>(positions));
+    double height_in_bars = 0;
+    double lowest_position = std::numeric_limits<double>::max();
+    for (int i = 0; i < positions; ++i) {
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            const auto& points = series[k]->points;
+            if (static_cast<std::size_t>(i) < points.size() && !std::isnan(points[static_cast<std::size_t>(i)].value)) {
+                present[static_cast<std::size_t>(i)].push_back(k);
+            }
+        }
+        const double height = PositionHeight(present[static_cast<std::size_t>(i)].size());
+        height_in_bars += height;
+        lowest_position = std::min(lowest_position, height);
+    }
+
     // Row labels and value marks share a font that shrinks, down to
     // kSmallestTextPixels, until a mark fits the height of a bar position.
     // Below that size a row whose label would touch the one above it goes
@@ -442,7 +463,8 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     // own position.
     const int plot_top = top;
     const int plot_bottom = bottom - axis_metrics.height() - 6;
-    const double row_height = positions > 0 ? static_cast<double>(plot_bottom - plot_top) / positions : 0;
+    const double row_height =
+        positions > 0 ? (plot_bottom - plot_top) * lowest_position / height_in_bars : 0;
     QFont row_font = axis_font;
     // (A mark is two pixels taller than its text.)
     while (positions > 0 && row_font.pixelSize() > kSmallestTextPixels &&
@@ -512,31 +534,34 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     if (positions == 0) {
         return;
     }
-    const double slot = static_cast<double>(plot.height()) / positions;
+    // Position i reaches from edges[i + 1] (top) to edges[i] (bottom).
+    const double bar_height = plot.height() / height_in_bars;
+    std::vector<double> edges{static_cast<double>(plot.bottom())};
+    for (int i = 0; i < positions; ++i) {
+        edges.push_back(edges.back() - bar_height * PositionHeight(present[static_cast<std::size_t>(i)].size()));
+    }
     layout_.plot = plot;
     layout_.positions = positions;
-    layout_.slot = slot;
-    const auto slot_top = [&](int i) { return plot.bottom() - (static_cast<double>(i) + 1) * slot; };
+    layout_.edges = edges;
 
     // Category labels from the top row down, each where it does not touch
     // the one drawn above it; every position keeps its tick.
     painter.setFont(row_font);
     int free_from = std::numeric_limits<int>::min();
     for (int i = positions - 1; i >= 0; --i) {
-        const int centre = static_cast<int>(std::lround(plot.bottom() - (i + 0.5) * slot));
+        const auto at = static_cast<std::size_t>(i);
+        const int centre = static_cast<int>(std::lround((edges[at] + edges[at + 1]) / 2));
         painter.setPen(Qt::black);
         painter.drawLine(plot.left() - 3, centre, plot.left(), centre);
         const QRect box(inner.left(), centre - row_metrics.height() / 2, label_width + 4, row_metrics.height());
         if (box.top() < free_from) continue;
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[static_cast<std::size_t>(i)]);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[at]);
         free_from = box.bottom() + 1;
         ++layout_.labels_drawn;
     }
 
     // Bars: position 0 at the bottom; within a position the bars of the
-    // series that have a value there, side by side, the first series on
-    // top. A position with fewer bars gives each more room, and thin bars
-    // take more of their position.
+    // series that have a value there, side by side, the first series on top.
     struct Mark {
         QRect bar;
         QString text;
@@ -546,21 +571,12 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     std::vector<Mark> marks;
     int thinnest = std::numeric_limits<int>::max();
     for (int i = 0; i < positions; ++i) {
-        std::vector<std::size_t> present;
-        for (std::size_t k = 0; k < series.size(); ++k) {
-            const auto& points = series[k]->points;
-            if (static_cast<std::size_t>(i) < points.size() && !std::isnan(points[static_cast<std::size_t>(i)].value)) {
-                present.push_back(k);  // kNoValue: the series leaves this position empty
-            }
-        }
-        if (present.empty()) continue;
-        const double count = static_cast<double>(present.size());
-        const double share = std::clamp(kThinBar * count / slot, kBarGroupShare, kFullGroupShare);
-        const double bar_height = slot * share / count;
-        const double group_top = slot_top(i) + slot * (1 - share) / 2;
-        for (std::size_t n = 0; n < present.size(); ++n) {
-            const SeriesData& s = *series[present[n]];
-            const ChartPoint& p = s.points[static_cast<std::size_t>(i)];
+        const auto at = static_cast<std::size_t>(i);
+        const std::vector<std::size_t>& bars = present[at];
+        const double group_top = edges[at + 1] + bar_height * (PositionHeight(bars.size()) - bars.size()) / 2;
+        for (std::size_t n = 0; n < bars.size(); ++n) {
+            const SeriesData& s = *series[bars[n]];
+            const ChartPoint& p = s.points[at];
             const int y0 = static_cast<int>(std::lround(group_top + static_cast<double>(n) * bar_height));
             const int y1 = static_cast<int>(std::lround(group_top + static_cast<double>(n + 1) * bar_height));
             const int x0 = x_of(0);
@@ -572,8 +588,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             painter.drawRect(bar);
             if (s.marks_visible) {
                 marks.push_back({bar, QString::fromStdString(FormatChartValue(p.value)), s.arrow_length,
-                                 static_cast<int>(std::ceil(slot_top(i))),
-                                 static_cast<int>(std::floor(slot_top(i) + slot))});
+                                 static_cast<int>(std::ceil(edges[at + 1])), static_cast<int>(std::floor(edges[at]))});
             }
         }
     }
@@ -611,13 +626,13 @@ bool ChartWidget::event(QEvent* event) {
     // a row whose label or mark had no room can still be read.
     const QPoint at = static_cast<QHelpEvent*>(event)->pos();
     const Layout& l = layout_;
-    if (l.positions <= 0 || l.slot <= 0 || at.y() < l.plot.top() || at.y() > l.plot.bottom() ||
-        at.x() > l.plot.right()) {
+    if (l.positions <= 0 || at.y() < l.plot.top() || at.y() > l.plot.bottom() || at.x() > l.plot.right()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    const int i = std::clamp(static_cast<int>((l.plot.bottom() - at.y()) / l.slot), 0, l.positions - 1);
+    int i = 0;
+    while (i + 1 < l.positions && at.y() < l.edges[static_cast<std::size_t>(i) + 1]) ++i;
     QString text;
     for (const auto& s : series) {
         if (i >= static_cast<int>(s->points.size())) continue;

@@ -189,8 +189,9 @@ public:
 
     // What the last paint laid out: the part of the chart on view that the
     // texts and bars keep to, the row labels and value marks drawn, the
-    // pixel size of their font, the plot area with its bar positions and
-    // their height, and the height of the thinnest bar drawn.
+    // pixel size of their font, the plot area with its bar positions (the
+    // n-th from edges[n + 1] down to edges[n]), and the height of the
+    // thinnest bar drawn.
     struct Layout {
         QRect shown;
         int labels_drawn = 0;
@@ -198,7 +199,7 @@ public:
         int row_pixel_size = 0;
         QRect plot;
         int positions = 0;
-        double slot = 0;
+        std::vector<double> edges;
         int thinnest_bar = 0;
     };
     const Layout& LastLayout() const { return layout_; }

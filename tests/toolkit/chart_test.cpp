@@ -251,14 +251,20 @@ TEST_F(ChartTest, FewerBarsInAPositionAreWiderAndAddedRunsKeepTheirRoom) {
     }
     const PixelImage drawn = chart.Grab();
     const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
-    EXPECT_GE(layout.thinnest_bar, 3);
-    // The bottom-most red bar, in the first set, shares its position with
-    // one other bar only: it is far thicker than the thinnest.
+    // Side by side in equal height (3 pixels with every position as high as
+    // the most crowded one).
+    EXPECT_GE(layout.thinnest_bar, 4);
     const std::vector<Bar> bars = FindBars(drawn, {kRed});
     ASSERT_EQ(bars.size(), 12u);
-    int first_set = 0;
-    for (int y = bars.back().top; y < drawn.Height() && LongestRun(drawn, y, kRed) > 14; ++y) ++first_set;
-    EXPECT_GE(first_set, 2 * layout.thinnest_bar);
+    for (const Bar& bar : bars) {
+        int height = 0;
+        for (int y = bar.top; y < drawn.Height() && LongestRun(drawn, y, kRed) > 14; ++y) ++height;
+        EXPECT_LE(height, layout.thinnest_bar + 1) << bar.top;
+    }
+    // A position of the first set, with two bars, is less than half as high
+    // as one of the latest set, with six.
+    ASSERT_EQ(layout.edges.size(), 13u);
+    EXPECT_LT(2 * (layout.edges[0] - layout.edges[1]), layout.edges[11] - layout.edges[12]);
 }
 
 TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
