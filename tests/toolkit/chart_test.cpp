@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QRect>
+#include <QToolTip>
 #include <memory>
 #include <vector>
 
@@ -265,6 +268,28 @@ TEST_F(ChartTest, FewerBarsInAPositionAreWiderAndAddedRunsKeepTheirRoom) {
     // as one of the latest set, with six.
     ASSERT_EQ(layout.edges.size(), 13u);
     EXPECT_LT(2 * (layout.edges[0] - layout.edges[1]), layout.edges[11] - layout.edges[12]);
+}
+
+TEST_F(ChartTest, ATooltipReadsTheRowUnderThePointer) {
+    // Rows whose label or mark had no room can still be read.
+    Series& current = chart_->AddSeries("Series11", "Current", kRed);
+    Series& reference = chart_->AddSeries("Series12", "P4 (512 Kb cache)", kSkyBlue);
+    current.Add(41.25, "PADDQ");
+    reference.Add(4, "PADDQ");
+    current.Add(2, "PSUBB");
+    reference.Add(kNoValue, "PSUBB");
+    chart_->Grab();
+    const auto& layout = static_cast<const qt::ChartWidget*>(chart_->Widget())->LastLayout();
+    ASSERT_EQ(layout.edges.size(), 3u);
+    const auto tip_at = [&](int y) {
+        const QPoint at(layout.plot.center().x(), y);
+        QHelpEvent event(QEvent::ToolTip, at, chart_->Widget()->mapToGlobal(at));
+        QApplication::sendEvent(chart_->Widget(), &event);
+        return QToolTip::text().toStdString();
+    };
+    EXPECT_EQ(tip_at(static_cast<int>((layout.edges[0] + layout.edges[1]) / 2)),
+              "PADDQ\nCurrent: 41.25\nP4 (512 Kb cache): 4");
+    EXPECT_EQ(tip_at(static_cast<int>((layout.edges[1] + layout.edges[2]) / 2)), "PSUBB\nCurrent: 2");
 }
 
 TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
