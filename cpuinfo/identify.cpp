@@ -331,6 +331,8 @@ Identification Identify(const CpuidSource& source) {
         }
     }
     id.signature = SignatureOf(id.leaf1_eax);
+    id.hypervisor = HypervisorOf(source);
+    id.flags = ReportedFeatureFlags(source);
     id.caches = DeterministicCacheSizes(source, id.vendor, &id.cache_leaves);
 
     // The legacy tables read their module values; they are put back as they

@@ -23,8 +23,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/feature_flags.h"
 
 namespace quintrel {
 
@@ -158,6 +160,11 @@ struct Identification {
     IdentificationPath path = IdentificationPath::Legacy;
     // Filled on the modern and the unknown path; empty on the legacy path.
     std::optional<ModernIdentity> modern;
+    // The hypervisor, where the processor says it runs under one.
+    std::optional<Hypervisor> hypervisor;
+    // Every feature flag the processor reports besides the page's marks, by
+    // the names of /proc/cpuinfo ("ssse3", "sse4_1", "avx2", ...).
+    std::vector<std::string> flags;
 };
 
 Identification Identify(const CpuidSource& source);
