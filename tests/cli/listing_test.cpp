@@ -212,6 +212,8 @@ TEST(CliListing, RecordedProcessorsAsText) {
          "SSE3                  no\n"
          "3DNow:                no\n"
          "3DNow+                no\n"
+         "Flags:                fpu vme de pse tsc msr pae mce cx8 apic sep mtrr pge mca\n"
+         "                      cmov pat pse36 clflush dts acpi fxsr ss ht tm\n"
          "\n"
          "Processor recorded in {file}.\n"
          "Left out (only the machine that runs quintrel-cli can give them): processor speed, L1 cache speed, "
@@ -246,6 +248,7 @@ TEST(CliListing, RecordedProcessorsAsText) {
          "SSE3                  no\n"
          "3DNow:                yes\n"
          "3DNow+                no\n"
+         "Flags:                fpu vme de pse tsc msr mce cx8 syscall\n"
          "\n"
          "Processor recorded in {file}.\n"
          "Left out (only the machine that runs quintrel-cli can give them): processor speed, L1 cache speed, "
@@ -349,6 +352,68 @@ TEST(CliListing, ControlCharactersOfARecordingDoNotReachTheTerminal) {
     const json parsed = json::parse(document.out);
     EXPECT_EQ(parsed.at("processor").at("values").at("brand_string"),
               "Evil\x1B[2J\nCPU \xC2\xB5 \xEF\xBF\xBD\x7F end");
+}
+
+// A recorded virtual machine: the hypervisor after the microarchitecture,
+// the flags beyond the page's marks after them; the operating system's counts
+// belong to the machine that runs quintrel-cli and are not given.
+TEST(CliListing, HypervisorAndFlagsOfARecordedVirtualMachine) {
+    const std::string file = test::DataPath("cpuid/AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt").string();
+    const CliResult text = Cli({"--load", file});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Codename;             Genoa\n"
+                            "Microarchitecture:    Zen 4\n"
+                            "Hypervisor:           KVM\n"
+                            "Platform:"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nFlags:                fpu vme de pse"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" avx512f "), std::string::npos);
+    EXPECT_EQ(text.out.find("Logical processors:"), std::string::npos);
+    // No flag line is wider than 80 columns.
+    for (const std::string& line : Lines(text.out)) EXPECT_LE(line.size(), 80u) << line;
+
+    const json processor = json::parse(Cli({"--load", file, "--json"}).out).at("processor");
+    EXPECT_EQ(processor.at("hypervisor"), (json{{"signature", "KVMKVMKVM"}, {"name", "KVM"}}));
+    EXPECT_TRUE(processor.at("logical_processors").is_null());
+    EXPECT_TRUE(processor.at("cores").is_null());
+    const json& flags = processor.at("flags");
+    EXPECT_EQ(flags.front(), "fpu");
+    for (const char* flag : {"ssse3", "sse4_2", "avx2", "sha_ni", "bmi2", "hypervisor"}) {
+        EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
+    }
+    EXPECT_EQ(std::find(flags.begin(), flags.end(), "pni"), flags.end()) << "SSE3 is a mark of the page";
+
+    // A real processor: no hypervisor line, null in JSON.
+    const std::string real = test::DataPath("cpuid/AuthenticAMD0A10F11_K19_Genoa_01_CPUID.txt").string();
+    EXPECT_EQ(Cli({"--load", real}).out.find("Hypervisor:"), std::string::npos);
+    EXPECT_TRUE(json::parse(Cli({"--load", real, "--json"}).out).at("processor").at("hypervisor").is_null());
+}
+
+// This machine: the logical processors and cores its kernel reports.
+TEST(CliListing, ThisMachinesLogicalProcessorsAndCores) {
+    struct Case {
+        ProcessorCounts counts;
+        const char* logical_line;
+        const char* cores_line;
+        json logical;
+        json cores;
+    };
+    const Case cases[] = {
+        {{16, 8}, "\nLogical processors:   16\n", "\nCores:                8\n", 16, 8},
+        // A topology the kernel does not give: the count is not known.
+        {{4, 0}, "\nLogical processors:   4\n", "\nCores:\n", 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::QuietEnvironment quiet;
+        quiet.environment.processor_counts = [&c] { return c.counts; };
+        const CliResult text = Cli({}, quiet.environment);
+        EXPECT_NE(text.out.find(c.logical_line), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(c.cores_line), std::string::npos) << text.out;
+        const json processor = json::parse(Cli({"--json"}, quiet.environment).out).at("processor");
+        EXPECT_EQ(processor.at("logical_processors"), c.logical);
+        EXPECT_EQ(processor.at("cores"), c.cores);
+    }
 }
 
 }  // namespace
