@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,20 +135,38 @@ TEST(CliListing, EveryRecordedProcessorListsAsThePageShowsIt) {
         EXPECT_EQ(left_out.size() + shown.size(), rows.size());
         ExpectMarksAre(processor.at("features"), processor.at("supported"), page.Marks());
 
-        // Line i of the text is JSON row i, then the marks, then the note;
-        // where the modern table names a microarchitecture, its line follows
-        // the codename's.
+        // Line i of the text is JSON row i, then the marks, the flags, then
+        // the note; where the modern table names a microarchitecture, its
+        // line follows the codename's (and the hypervisor's that).
         std::vector<std::string> lines = Lines(text.out);
         const json& microarchitecture = processor.at("microarchitecture");
         EXPECT_EQ(microarchitecture.is_null(), page.Microarchitecture().empty());
+        std::size_t codename = 0;
+        while (codename < shown.size() && shown[codename].at("key") != "codename") ++codename;
         if (microarchitecture.is_string()) {
-            std::size_t codename = 0;
-            while (codename < shown.size() && shown[codename].at("key") != "codename") ++codename;
             ASSERT_LT(codename + 1, lines.size());
             EXPECT_TRUE(lines[codename + 1].starts_with("Microarchitecture:")) << lines[codename + 1];
             EXPECT_TRUE(lines[codename + 1].ends_with(" " + microarchitecture.get<std::string>())) << lines[codename + 1];
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(codename) + 1);
         }
+        if (processor.at("hypervisor").is_object()) {
+            ASSERT_LT(codename + 1, lines.size());
+            EXPECT_TRUE(lines[codename + 1].starts_with("Hypervisor:")) << lines[codename + 1];
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(codename) + 1);
+        }
+        // The flags, as many to a line as fit, are the JSON document's.
+        const std::size_t first_flag_line = shown.size() + page.Marks().size();
+        ASSERT_GE(lines.size(), first_flag_line + 2);
+        std::vector<std::string> listed;
+        for (std::size_t i = first_flag_line; i < lines.size() && !lines[i].empty(); ++i) {
+            EXPECT_TRUE(i == first_flag_line ? lines[i].starts_with("Flags: ") : lines[i].starts_with(" ")) << lines[i];
+            EXPECT_LE(lines[i].size(), 80u) << lines[i];
+            std::istringstream words(i == first_flag_line ? lines[i].substr(6) : lines[i]);
+            for (std::string word; words >> word;) listed.push_back(word);
+        }
+        EXPECT_EQ(json(listed), processor.at("flags"));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first_flag_line),
+                    lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - 3));
         ASSERT_EQ(lines.size(), shown.size() + page.Marks().size() + 3);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const std::string caption = shown[i].at("row_caption").get<std::string>().empty()
@@ -370,8 +389,6 @@ TEST(CliListing, HypervisorAndFlagsOfARecordedVirtualMachine) {
     EXPECT_NE(text.out.find("\nFlags:                fpu vme de pse"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find(" avx512f "), std::string::npos);
     EXPECT_EQ(text.out.find("Logical processors:"), std::string::npos);
-    // No flag line is wider than 80 columns.
-    for (const std::string& line : Lines(text.out)) EXPECT_LE(line.size(), 80u) << line;
 
     const json processor = json::parse(Cli({"--load", file, "--json"}).out).at("processor");
     EXPECT_EQ(processor.at("hypervisor"), (json{{"signature", "KVMKVMKVM"}, {"name", "KVM"}}));
