@@ -1,6 +1,7 @@
 #include "cpuinfo/feature_flags.h"
 
 #include <array>
+#include <utility>
 
 namespace quintrel {
 namespace {
@@ -292,6 +293,7 @@ std::vector<std::string> ReportedFeatureFlags(const CpuidSource& source) {
     const std::uint32_t max_extended = (highest & 0xFFFF0000u) == 0x80000000u ? highest : 0;
     const std::uint32_t leaf7_subleaves = max_basic >= 7 && max_basic < 0x80000000u ? source.Query(7, 0).eax : 0;
     const bool svm = max_extended >= 0x80000001u && (source.Query(0x80000001u, 0).ecx & (1u << 2)) != 0;
+    std::optional<std::pair<std::pair<std::uint32_t, std::uint32_t>, CpuidRegisters>> last;
     auto reported = [&](const FeatureFlagRow& row) {
         if (row.leaf < 0x80000000u) {
             if (max_basic >= 0x80000000u || row.leaf > max_basic) return false;
@@ -300,7 +302,12 @@ std::vector<std::string> ReportedFeatureFlags(const CpuidSource& source) {
             if (row.leaf > max_extended) return false;
             if (row.leaf == 0x8000000Au && !svm) return false;
         }
-        return (RegisterValue(source.Query(row.leaf, row.subleaf), row.reg) >> row.bit & 1u) != 0;
+        // The rows come grouped by leaf: each leaf is asked once per group
+        // (in a virtual machine every CPUID is a trip to the hypervisor).
+        if (!last || last->first != std::pair{row.leaf, row.subleaf}) {
+            last.emplace(std::pair{row.leaf, row.subleaf}, source.Query(row.leaf, row.subleaf));
+        }
+        return (RegisterValue(last->second, row.reg) >> row.bit & 1u) != 0;
     };
     for (const FeatureFlagRow& row : kFlags) {
         if (!row.page_mark && reported(row)) names.emplace_back(row.name);
