@@ -1,7 +1,10 @@
 // The modern processor table: processors after the legacy tables' era, by
 // vendor, display family and display model, with a stepping range or a
 // brand-string pattern where the signature alone cannot tell. The first row
-// that applies answers, so a narrower row stands before the wider one.
+// that applies answers, so a narrower row stands before the wider one. A row
+// that asks for traits (what the processor reports beyond its signature and
+// brand) always has a row without them after it: whether a processor is
+// named at all never depends on them.
 //
 // Facts from the vendors' public documents (Intel's model list of the
 // Software Developer's Manual, volume 4, and its product documents;
