@@ -123,5 +123,27 @@ TEST(ModernRows, IntelCachesFromTheDescriptorsWhereLeaf4IsSilent) {
     }
 }
 
+// Whether a processor is named never depends on its traits: every row that
+// asks for them has one without them for the same processors after it, so
+// the path rule, which looks at signature and brand alone, agrees with the
+// identification.
+TEST(ModernRows, EveryRowWithTraitsHasOneWithoutAfterIt) {
+    const auto rows = ModernProcessorTable();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ModernRow& row = rows[i];
+        if (row.traits == 0) continue;
+        SCOPED_TRACE(std::string(row.codename));
+        bool covered = false;
+        for (std::size_t j = i + 1; j < rows.size() && !covered; ++j) {
+            const ModernRow& later = rows[j];
+            covered = later.traits == 0 && later.vendor == row.vendor && later.family == row.family &&
+                      later.model_first <= row.model_first && later.model_last >= row.model_last &&
+                      later.stepping_first <= row.stepping_first && later.stepping_last >= row.stepping_last &&
+                      (later.brand.empty() || later.brand == row.brand);
+        }
+        EXPECT_TRUE(covered);
+    }
+}
+
 }  // namespace
 }  // namespace quintrel
