@@ -107,8 +107,10 @@ int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnviron
     std::optional<ScopedCpuidSource> source;
     if (recording) source.emplace(*recording);
     const ProcessorPage page = FilledProcessorPage(sources);
-    const Listing listing =
-        MakeListing(page, options.load_file ? std::optional(RecordingName(*options.load_file)) : std::nullopt);
+    std::optional<ProcessorCounts> processors;
+    if (!recording) processors = environment.processor_counts ? environment.processor_counts() : CountProcessors();
+    const Listing listing = MakeListing(
+        page, options.load_file ? std::optional(RecordingName(*options.load_file)) : std::nullopt, processors);
 
     if (options.json) {
         json document = Document(recording ? "recording" : "this machine");

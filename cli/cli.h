@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processors.h"
 #include "run/benchmark.h"
 
 namespace quintrel {
@@ -57,6 +58,9 @@ struct CliEnvironment {
     // The width of the terminal on standard error, in columns (0: not
     // known); empty: asks the system.
     std::function<int()> error_columns;
+    // The logical processors and cores the listing names; empty: what this
+    // machine's kernel reports.
+    std::function<ProcessorCounts()> processor_counts;
 };
 
 // Runs quintrel-cli with `args` (without the program name), writing the

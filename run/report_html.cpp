@@ -226,6 +226,16 @@ std::string SharedReportHtml(const SharedReport& report) {
             std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
             html += "<tr><th>" + Html(caption) + "</th><td>" + Html(row.value) +
                     (row.unit.empty() || row.value.empty() ? "" : " " + Html(row.unit)) + "</td></tr>\n";
+            // What the page has no panel for, after the codename.
+            if (row.key == "codename") {
+                if (const std::string microarchitecture = report.page->Microarchitecture(); !microarchitecture.empty()) {
+                    html += "<tr><th>Microarchitecture:</th><td>" + Html(microarchitecture) + "</td></tr>\n";
+                }
+                const std::optional<Identification>& id = report.page->Identified();
+                if (id && id->hypervisor) {
+                    html += "<tr><th>Hypervisor:</th><td>" + Html(id->hypervisor->name) + "</td></tr>\n";
+                }
+            }
         }
         std::string marks;
         for (const FeatureMark& mark : report.page->Marks()) {
@@ -238,7 +248,8 @@ std::string SharedReportHtml(const SharedReport& report) {
         const std::pair<const char*, const std::string*> rows[] = {
             {"Vendor", &run.processor.vendor},       {"Signature", &run.processor.signature},
             {"Brand", &run.processor.brand},         {"Processor", &run.processor.name},
-            {"Codename", &run.processor.codename},   {"Microarchitecture", &run.processor.microarchitecture}};
+            {"Codename", &run.processor.codename},   {"Microarchitecture", &run.processor.microarchitecture},
+            {"Hypervisor", &run.processor.hypervisor}};
         for (const auto& [caption, value] : rows) {
             if (!value->empty()) html += std::string("<tr><th>") + caption + "</th><td>" + Html(*value) + "</td></tr>\n";
         }

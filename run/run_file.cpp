@@ -159,6 +159,7 @@ RunRecord Check(const json& document) {
     run.processor.name = TextMember(processor, "processor.", "name", false);
     run.processor.codename = TextMember(processor, "processor.", "codename", false);
     run.processor.microarchitecture = TextMember(processor, "processor.", "microarchitecture", false);
+    run.processor.hypervisor = TextMember(processor, "processor.", "hypervisor", false);
 
     const json& clock = ObjectMember(document, "clock");
     run.clock.core_mhz = NumberMember(clock, "clock.", "core_mhz", 0.001, kMaxRunMhz);
@@ -292,7 +293,8 @@ std::string FormatRunFile(const RunRecord& run) {
                                    {"brand", utf8(run.processor.brand)},
                                    {"name", utf8(run.processor.name)},
                                    {"codename", utf8(run.processor.codename)},
-                                   {"microarchitecture", utf8(run.processor.microarchitecture)}}},
+                                   {"microarchitecture", utf8(run.processor.microarchitecture)},
+                                   {"hypervisor", utf8(run.processor.hypervisor)}}},
         {"clock", ordered_json{{"core_mhz", Nullable(run.clock.core_mhz)},
                                {"tsc_mhz", Nullable(run.clock.tsc_mhz)},
                                {"tsc_per_second", run.clock.tsc_per_second ? ordered_json(*run.clock.tsc_per_second)

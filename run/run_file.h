@@ -5,7 +5,7 @@
 //   SaveRunFile("mine.json", RunRecordOf(...));           // atomic replace
 //
 // A run file holds the format name and version, the processor (vendor,
-// signature, brand string, name, codename, microarchitecture), the clock
+// signature, brand string, name, codename, microarchitecture, hypervisor), the clock
 // figures and where the cycles came from, the date, the program and its
 // version, and per kernel whether it ran, its core cycles per iteration (with
 // the spread of repeated runs) and its counter ticks per iteration. The
@@ -64,6 +64,9 @@ struct RunProcessor {
     std::string name;               // the page's "Porcessor:" value
     std::string codename;           // the page's "Codename;" value
     std::string microarchitecture;  // may be empty
+    // The hypervisor the processor ran under ("KVM", "VMware"); empty where
+    // it said it runs under none (or the writer did not say).
+    std::string hypervisor;
 
     friend bool operator==(const RunProcessor&, const RunProcessor&) = default;
 };

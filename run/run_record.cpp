@@ -20,6 +20,28 @@ std::string Trimmed(std::string text) {
 
 RunProcessor ProcessorOfPage(const ProcessorPage& page) {
     RunProcessor processor;
+    // The identification is the one source of the processor's facts; the
+    // panels show them, but a panel holds whatever the last filling wrote.
+    if (const std::optional<Identification>& id = page.Identified()) {
+        processor.vendor = id->vendor;
+        processor.brand = Trimmed(id->brand);
+        if (id->modern) {
+            processor.name = id->modern->name;
+            processor.codename = id->modern->codename;
+            processor.microarchitecture = id->modern->microarchitecture;
+        } else {
+            processor.name = id->legacy.name;
+            processor.codename = id->legacy.codename;
+        }
+        if (processor.microarchitecture == "unknown") processor.microarchitecture.clear();
+        if (id->cpuid_available) {
+            char signature[16];
+            std::snprintf(signature, sizeof signature, "%07X", id->leaf1_eax);
+            processor.signature = signature;
+        }
+        if (id->hypervisor) processor.hypervisor = id->hypervisor->name;
+        return processor;
+    }
     processor.vendor = page.Panel("Panel10").caption;
     processor.brand = Trimmed(page.Panel("Panel23").caption);
     processor.name = page.Panel("Panel11").caption;

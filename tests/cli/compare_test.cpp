@@ -75,7 +75,10 @@ TEST(CliCompare, JsonGivesStatusFiguresAndRatios) {
     EXPECT_EQ(document["source"], "comparison");
     const json& compare = document["compare"];
     ASSERT_EQ(compare["runs"].size(), 2u);
+    EXPECT_EQ(compare["runs"][0]["processor"]["codename"], "Turin");
+    EXPECT_EQ(compare["runs"][0]["processor"]["microarchitecture"], "Zen 5");
     EXPECT_EQ(compare["runs"][1]["processor"]["codename"], "Northwood");
+    EXPECT_EQ(compare["runs"][1]["processor"]["hypervisor"], "");
     EXPECT_EQ(compare["runs"][1]["cycle_source"], "core clock");
     const json& fsqrt = compare["latency"][1]["rows"][0];
     EXPECT_EQ(fsqrt["kernel"], "FpuFsqrt");

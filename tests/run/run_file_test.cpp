@@ -9,6 +9,10 @@
 #include "platform/atomic_file.h"
 #include "run/run_file.h"
 #include "run/run_record.h"
+#include "cpuinfo/identify.h"
+#include "cpuinfo/made_processor.h"
+#include "cpuinfo/processor_page.h"
+#include "support/fixtures.h"
 #include "support/temp_directory.h"
 
 namespace quintrel {
@@ -29,7 +33,7 @@ RunRecord SampleRun() {
     ran(KernelId::FpuFsqrt, 27.0, 27.0, 26.9, 27.1);
     // Full precision: 11/3 must come back bit for bit.
     ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
-    RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3"};
+    RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3", "KVM"};
     return RecordOfRun(figures, 2'596'356'203, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
 }
 
@@ -68,6 +72,59 @@ TEST(RunFile, RecordedFilesLoad) {
     EXPECT_EQ(p4.runs, 3);
     EXPECT_EQ(p4.Find(KernelId::Sse2Addpd), nullptr);
     EXPECT_DOUBLE_EQ(*p4.Cycles(KernelId::FpuFsqrt), 61.04);
+}
+
+// A run names its processor as the identification of the page names it:
+// the signature too, even where the page was filled from another source
+// than the one in force when the run is recorded.
+TEST(RunFile, TheProcessorComesFromThePagesIdentification) {
+    const RecordedCpuid recording = test::LoadRecordedCpu("AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt");
+    ProcessorPage page;
+    {
+        ScopedCpuidSource source(recording);
+        PageSources sources;
+        sources.measure_clock = [](std::int32_t) { return 1000.0f; };
+        sources.decimal_separator = [] { return '.'; };
+        FormActivate(page, sources);
+    }
+    const RunProcessor expected{"AuthenticAMD", "0A10F11", "AMD EPYC", "EPYC", "Genoa", "Zen 4", "KVM"};
+    EXPECT_EQ(ProcessorOfPage(page), expected);
+    // A processor of the legacy tables: their name and codename, no
+    // microarchitecture, no hypervisor.
+    {
+        const RecordedCpuid recorded = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+        ScopedCpuidSource source(recorded);
+        PageSources sources;
+        sources.measure_clock = [](std::int32_t) { return 1600.0f; };
+        FormActivate(page, sources);
+    }
+    const RunProcessor northwood{"GenuineIntel", "0000F24", "Intel(R) Pentium(R) 4 CPU 1.60GHz", "Pentium 4a",
+                                 "Northwood", "", ""};
+    EXPECT_EQ(ProcessorOfPage(page), northwood);
+}
+
+// The run files kept as fixtures name their processors as this program's
+// tables do for their vendor, signature and brand string.
+TEST(RunFile, RecordedFilesNameTheirProcessorsAsTheTablesDo) {
+    for (const char* name : {"turin-vm.json", "pentium4-northwood.json"}) {
+        SCOPED_TRACE(name);
+        const RunRecord run = LoadRunFile(RunsDir() + name);
+        RecordedCpuid cpu;
+        cpu.Set(0, 0, test::VendorLeaf(run.processor.vendor, 1));
+        cpu.Set(1, 0, {static_cast<std::uint32_t>(std::stoul(run.processor.signature, nullptr, 16)), 0, 0, 0});
+        cpu.Set(0x80000000, 0, {0x80000004, 0, 0, 0});
+        char bytes[48] = {};
+        run.processor.brand.copy(bytes, sizeof bytes);
+        for (std::uint32_t i = 0; i < 3; ++i) cpu.Set(0x80000002 + i, 0, test::TextRegisters(bytes + 16 * i));
+        const Identification id = Identify(cpu);
+        if (id.modern) {
+            EXPECT_EQ(run.processor.name, id.modern->name);
+            EXPECT_EQ(run.processor.codename, id.modern->codename);
+            EXPECT_EQ(run.processor.microarchitecture, id.modern->microarchitecture);
+        } else {
+            EXPECT_EQ(run.processor.codename, id.legacy.codename);
+        }
+    }
 }
 
 // The valid document the malformed cases start from.
