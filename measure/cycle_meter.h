@@ -78,6 +78,10 @@ inline constexpr std::uint64_t kCalibrationLinksPerRound = 64;
 // Ticks across `rounds` rounds of the calibration chain.
 std::uint64_t CalibrationChain(std::uint64_t rounds) __asm__("quintrel_CalibrationChain");
 
+// The time-stamp counter read between two LFENCEs (for measurements that
+// time a whole call from outside).
+std::uint64_t ReadTimeStampCounterFenced() __asm__("quintrel_ReadTimeStampCounterFenced");
+
 // FNCLEX: clears the x87 exception flags.
 void ClearFpuExceptionFlags() __asm__("quintrel_ClearFpuExceptionFlags");
 
