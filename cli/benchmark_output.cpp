@@ -58,7 +58,7 @@ std::string BenchmarkText(const BenchmarkReport& report) {
         text += "; ";
     }
     text += "samples left out: " + std::to_string(figures.left_out) + " of " + std::to_string(figures.samples) + "\n";
-    text += Utf8("\xB1: how far the middle 80 % of a kernel's undisturbed samples lay from its figure.\n");
+    text += Utf8("\xB1: how far the middle 80 % of a kernel's undisturbed samples lay from its figure.") + "\n";
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
     for (const LatencyTableResult& table : report.latency) {

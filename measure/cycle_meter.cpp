@@ -196,7 +196,7 @@ KernelFigures CycleMeter::Measure(const KernelEntry& entry) {
         return figures;
     }
     const std::int64_t wall_start = QueryPerformanceCounter();
-    const std::int64_t cpu_start = ThreadCpuNanoseconds();
+    const std::int64_t cpu_start = settings_.thread_time();
 
     const std::uint64_t sample_iterations = SampleIterations(entry);
 
@@ -351,7 +351,7 @@ KernelFigures CycleMeter::Measure(const KernelEntry& entry) {
     last_ticks_ = ReadTimeStampCounter();
     last_nanoseconds_ = QueryPerformanceCounter();
     kernel_wall_ += last_nanoseconds_ - wall_start;
-    kernel_cpu_ += ThreadCpuNanoseconds() - cpu_start;
+    kernel_cpu_ += settings_.thread_time() - cpu_start;
     return figures;
 }
 

@@ -38,6 +38,7 @@
 #include "measure/kernel_figures.h"
 #include "measure/kernels.h"
 #include "measure/samples.h"
+#include "platform/clock.h"
 #include "platform/cycle_counter.h"
 
 namespace quintrel {
@@ -102,6 +103,9 @@ public:
         std::uint64_t sample_ticks = 0;
         // The figure of a kernel's kept samples.
         FigureStatistic statistic = FigureStatistic::Median;
+        // Nanoseconds of processor time this thread has used (set against
+        // the wall time for Busy); tests give a fake one.
+        std::function<std::int64_t()> thread_time = ThreadCpuNanoseconds;
         // Hears every measured kernel's samples, in the order taken.
         std::function<void(const KernelEntry&, std::span<const Sample>)> samples_taken;
     };

@@ -151,7 +151,14 @@ SampleVerdict AnalyseSamples(std::span<const Sample> samples, double floor_cycle
         const auto needed = std::max<std::size_t>(
             3, static_cast<std::size_t>(std::ceil(kTwoSpeedShare * static_cast<double>(candidates.size()))));
         const double ratio = std::max(first_centre, second_centre) / std::min(first_centre, second_centre);
-        if (second.size() < needed || ratio < kTwoSpeedRatio) second.clear();
+        // A state of the kernel repeats to the cycle, as its other speed
+        // does; samples that a neighbour slowed each by its own amount
+        // scatter.
+        std::vector<double> values;
+        for (const Indexed& c : second) values.push_back(c.cycles);  // ascending
+        const bool tight = !values.empty() &&
+                           Quantile(values, 0.9) - Quantile(values, 0.1) <= kTwoSpeedTightness * second_centre;
+        if (second.size() < needed || ratio < kTwoSpeedRatio || !tight) second.clear();
     }
 
     // The figure's group, in the order the samples were taken.

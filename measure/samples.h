@@ -13,8 +13,9 @@
 //     percent of each other) is the kernel's speed; the samples within
 //     kKeepBand of its centre are kept, the rest left out.
 //  3. Where the samples left over form a second dense group of their own,
-//     at least kTwoSpeedShare of them and clearly apart, the kernel has two
-//     speeds: both groups are kept, and the figure is the faster one's.
+//     at least kTwoSpeedShare of them, clearly apart and as tight as a
+//     speed of the kernel is, the kernel has two speeds: both groups are
+//     kept, and the figure is the faster one's.
 //  4. The figure is the chosen statistic of the figure's group; its spread
 //     the 10th and 90th percentiles of that group.
 #pragma once
@@ -50,6 +51,8 @@ inline constexpr double kKeepBand = 0.04;
 // samples and a centre at least kTwoSpeedRatio times the other's.
 inline constexpr double kTwoSpeedShare = 0.10;
 inline constexpr double kTwoSpeedRatio = 1.2;
+// ... and its middle 80 % within this share of its centre.
+inline constexpr double kTwoSpeedTightness = 0.02;
 // A sample below the loop's floor by more than this share is a faulty one.
 inline constexpr double kFloorTolerance = 0.03;
 

@@ -128,6 +128,7 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
         meter_settings.cycle_counter = settings.cycle_counter;
         meter_settings.statistic = settings.statistic;
         meter_settings.samples_taken = settings.samples_taken;
+        meter_settings.thread_time = settings.thread_time;
         CycleMeter meter(std::move(meter_settings));
         meter.WarmUp();
         RunKernels(settings, meter, observer, outcome);

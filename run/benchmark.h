@@ -50,6 +50,9 @@ struct RunSettings {
     std::function<std::uint64_t(std::uint64_t)> calibration_chain = CalibrationChain;
     // Reads the thread's cycle counter; empty: the system's (tests give a fake).
     std::function<std::optional<CycleCounterReading>()> cycle_counter;
+    // Processor time this thread has used, in nanoseconds: a run whose
+    // thread got less than 90 % of the wall time was busy. Tests give a fake.
+    std::function<std::int64_t()> thread_time = ThreadCpuNanoseconds;
     // Keep the thread on the logical processor it starts on for the kernels,
     // and let it go where it could before afterwards.
     bool pin_thread = true;

@@ -77,6 +77,13 @@ TEST(AnalyseSamples, AFewStragglersAreNoSecondSpeed) {
     EXPECT_DOUBLE_EQ(verdict.cycles, 2.0);
     EXPECT_EQ(verdict.note, "");
     EXPECT_EQ(verdict.left_out, 10u);
+    // A fifth of the samples slowed by a neighbour by 45 to 53 %, each by
+    // its own amount: scattered, not a speed of the kernel.
+    std::vector<Sample> scattered = Series(200, 2.0);
+    for (std::size_t i = 0; i < 40; ++i) scattered[5 * i].cycles = 2.9 + 0.004 * static_cast<double>(i);
+    const SampleVerdict neighbour = AnalyseSamples(scattered, 1.0);
+    EXPECT_EQ(neighbour.note, "");
+    EXPECT_EQ(neighbour.left_out, 40u);
     // Two groups only 10 % apart are one speed with a wide spread, not two.
     const SampleVerdict close = AnalyseSamples(Series(200, 2.0, 2, 2.2), 1.0);
     EXPECT_EQ(close.note, "");

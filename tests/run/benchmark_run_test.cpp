@@ -449,7 +449,9 @@ TEST_F(BenchmarkRunTest, RunIsPinnedToOneProcessorAndNamesItsKindOfCore) {
             sched_getaffinity(0, sizeof now, &now);
             pinned_to = CPU_COUNT(&now) == 1 ? sched_getcpu() : -1;
         });
-        const RunOutcome outcome = RunBenchmark(Settings(), log_);
+        RunSettings settings = Settings();
+        settings.quick = true;
+        const RunOutcome outcome = RunBenchmark(settings, log_);
         EXPECT_EQ(outcome.state.Figures.core_type, c.core_type);
         EXPECT_GE(outcome.state.Figures.logical_processor, 0);
         EXPECT_EQ(pinned_to, outcome.state.Figures.logical_processor) << "the kernels ran on that processor alone";
