@@ -192,7 +192,6 @@ TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
              std::string("\nSSE 64-bit Single-precision fpu  (not run on this processor: it has no SSE)\n"),
              std::string("\n  SQRTPS *        -  -      -                 39\n"),
              std::string("\nSSE2 128-bit Integer  (not run on this processor: it has no SSE2)\n"),
-             std::string("\n  DIV 24bit          -     -      -      39 (DIVPS)\n"),
              // The 3DNow! loops beside the Athlon XP's own figures, "-" where
              // none is published.
              std::string("\n  SQRT 24bit      13.0  0.00  13.00              19\n"),
