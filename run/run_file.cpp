@@ -152,6 +152,25 @@ RunRecord Check(const json& document) {
         }
     }
 
+    if (const std::optional<std::int64_t> processor = IntegerMember(document, "", "logical_processor", 0, 1'000'000)) {
+        run.logical_processor = static_cast<int>(*processor);
+    }
+    run.core_type = TextMember(document, "", "core_type", false);
+    if (const auto warnings = document.find("measurement_warnings");
+        warnings != document.end() && !warnings->is_null()) {
+        if (!warnings->is_array()) Fail(std::string("measurement_warnings: expected a list, found ") + KindOf(*warnings));
+        if (warnings->size() > kMaxRunKernels) Fail("measurement_warnings: too many entries");
+        for (std::size_t i = 0; i < warnings->size(); ++i) {
+            const json& warning = (*warnings)[i];
+            if (!warning.is_string()) {
+                Fail("measurement_warnings[" + std::to_string(i) + "]: expected a text, found " + KindOf(warning));
+            }
+            const std::string& utf8 = warning.get_ref<const std::string&>();
+            if (utf8.size() > 4 * kMaxRunTextLength) Fail("measurement_warnings[" + std::to_string(i) + "]: text too long");
+            run.measurement_warnings.push_back(Utf8ToWindows1252(utf8));
+        }
+    }
+
     const json& processor = ObjectMember(document, "processor");
     run.processor.vendor = TextMember(processor, "processor.", "vendor", true);
     run.processor.signature = TextMember(processor, "processor.", "signature", false);
@@ -210,6 +229,24 @@ RunRecord Check(const json& document) {
         if (kernel.cycles_max && *kernel.cycles_max < *kernel.cycles) {
             Fail(where + ": cycles_max " + Figure(*kernel.cycles_max) + " is below cycles " + Figure(*kernel.cycles));
         }
+        kernel.spread_low = NumberMember(entry, where + ".", "spread_low", 0, kMaxRunCycles);
+        kernel.spread_high = NumberMember(entry, where + ".", "spread_high", 0, kMaxRunCycles);
+        if ((kernel.spread_low || kernel.spread_high) && !kernel.cycles) Fail(where + ": a spread needs cycles");
+        if (kernel.spread_low.has_value() != kernel.spread_high.has_value()) {
+            Fail(where + ": spread_low and spread_high go together");
+        }
+        if (kernel.spread_low && *kernel.spread_low > *kernel.spread_high) {
+            Fail(where + ": spread_low " + Figure(*kernel.spread_low) + " is above spread_high " +
+                 Figure(*kernel.spread_high));
+        }
+        constexpr std::int64_t kMaxSamples = std::int64_t{1} << 40;
+        kernel.samples = IntegerMember(entry, where + ".", "samples", 0, kMaxSamples);
+        kernel.left_out = IntegerMember(entry, where + ".", "left_out", 0, kMaxSamples);
+        if (kernel.left_out && kernel.samples && *kernel.left_out > *kernel.samples) {
+            Fail(where + ": left_out " + std::to_string(*kernel.left_out) + " is more than the " +
+                 std::to_string(*kernel.samples) + " samples");
+        }
+        kernel.note = TextMember(entry, where + ".", "note", false);
         run.kernels.push_back(std::move(kernel));
     }
     return run;
@@ -280,7 +317,12 @@ std::string FormatRunFile(const RunRecord& run) {
                                        {"cycles", Nullable(k.cycles)},
                                        {"cycles_min", Nullable(k.cycles_min)},
                                        {"cycles_max", Nullable(k.cycles_max)},
-                                       {"ticks", Nullable(k.ticks)}});
+                                       {"ticks", Nullable(k.ticks)},
+                                       {"spread_low", Nullable(k.spread_low)},
+                                       {"spread_high", Nullable(k.spread_high)},
+                                       {"samples", k.samples ? ordered_json(*k.samples) : ordered_json(nullptr)},
+                                       {"left_out", k.left_out ? ordered_json(*k.left_out) : ordered_json(nullptr)},
+                                       {"note", utf8(k.note)}});
     }
     const ordered_json document{
         {"format", kRunFileFormat},
@@ -303,6 +345,13 @@ std::string FormatRunFile(const RunRecord& run) {
         {"runs", run.runs},
         {"priority_raised", run.priority_raised},
         {"busy", run.busy},
+        {"logical_processor", run.logical_processor ? ordered_json(*run.logical_processor) : ordered_json(nullptr)},
+        {"core_type", utf8(run.core_type)},
+        {"measurement_warnings", [&] {
+             ordered_json list = ordered_json::array();
+             for (const std::string& warning : run.measurement_warnings) list.push_back(utf8(warning));
+             return list;
+         }()},
         {"kernels", std::move(kernels)},
     };
     return document.dump(2) + "\n";

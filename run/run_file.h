@@ -90,6 +90,14 @@ struct KernelRecord {
     std::optional<double> cycles_min;  // with repeats: the spread
     std::optional<double> cycles_max;
     std::optional<double> ticks;       // counter ticks per iteration
+    // How the kernel was measured (absent in files of earlier programs): the
+    // 10th and 90th percentiles of its undisturbed samples, the samples
+    // taken and left out, the two-speed note ("" for none).
+    std::optional<double> spread_low;
+    std::optional<double> spread_high;
+    std::optional<std::int64_t> samples;
+    std::optional<std::int64_t> left_out;
+    std::string note;
 
     friend bool operator==(const KernelRecord&, const KernelRecord&) = default;
 };
@@ -106,6 +114,12 @@ struct RunRecord {
     // priority, or another process took the processor during it.
     bool priority_raised = true;
     bool busy = false;
+    // The logical processor the run kept its thread on and its kind of core
+    // ("performance", "efficient" or ""); what went wrong in the measurement
+    // (the cycle counter's failure, kernels without a figure).
+    std::optional<int> logical_processor;
+    std::string core_type;
+    std::vector<std::string> measurement_warnings;
     std::vector<KernelRecord> kernels;
 
     // The entry of a kernel, or nullptr when the run has none.

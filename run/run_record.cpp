@@ -6,6 +6,7 @@
 
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
+#include "run/benchmark.h"
 
 namespace quintrel {
 namespace {
@@ -74,6 +75,9 @@ RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_se
     run.clock.cycle_source = std::string(CycleSourceName(figures.source));
     run.priority_raised = figures.priority_raised;
     run.busy = figures.busy;
+    if (figures.logical_processor >= 0) run.logical_processor = figures.logical_processor;
+    run.core_type = figures.core_type;
+    run.measurement_warnings = MeasurementWarnings(figures);
     // A figure beyond what a run file may hold (a clock that stopped) is
     // kept at the limit rather than making the file unreadable.
     const auto held = [](double value) { return std::clamp(value, 0.0, kMaxRunCycles); };
@@ -92,6 +96,15 @@ RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_se
                 kernel.cycles_min = std::min(held(measured.cycles_min), *kernel.cycles);
                 kernel.cycles_max = std::max(held(measured.cycles_max), *kernel.cycles);
             }
+            if (measured.samples > 0) {
+                kernel.spread_low = held(measured.spread_low);
+                kernel.spread_high = std::max(held(measured.spread_high), *kernel.spread_low);
+            }
+            kernel.note = measured.note;
+        }
+        if (measured.samples > 0) {
+            kernel.samples = static_cast<std::int64_t>(measured.samples);
+            kernel.left_out = static_cast<std::int64_t>(measured.left_out);
         }
         run.kernels.push_back(std::move(kernel));
     }

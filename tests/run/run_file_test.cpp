@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "run/run_file.h"
@@ -33,6 +34,19 @@ RunRecord SampleRun() {
     ran(KernelId::FpuFsqrt, 27.0, 27.0, 26.9, 27.1);
     // Full precision: 11/3 must come back bit for bit.
     ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
+    // How the samples went: spread, left-out count, a second speed.
+    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
+    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss.spread_low = 4.95;
+    sqrtss.spread_high = 5.01;
+    sqrtss.samples = 800;
+    sqrtss.left_out = 17;
+    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    figures[KernelId::Sse2Sqrtsd].fault = "all 4 samples were disturbed";
+    figures[KernelId::Sse2Sqrtsd].samples = 4;
+    figures[KernelId::Sse2Sqrtsd].left_out = 4;
+    figures.logical_processor = 3;
+    figures.core_type = "performance";
     RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3", "KVM"};
     return RecordOfRun(figures, 2'596'356'203, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
 }
@@ -52,6 +66,57 @@ TEST(RunFile, RoundTripKeepsEveryFigureAndText) {
     EXPECT_EQ(back.Find(KernelId::ThreeDNowDiv24), nullptr);
     // The file is UTF-8: the brand's micro sign is two bytes there.
     EXPECT_NE(FormatRunFile(run).find("\"AMD EPYC 7B13 \xC2\xB5\""), std::string::npos);
+}
+
+TEST(RunFile, HoldsHowTheSamplesWentAndOlderFilesLackIt) {
+    const RunRecord run = SampleRun();
+    const KernelRecord* sqrtss = run.Find(KernelId::SseSqrtss);
+    ASSERT_NE(sqrtss, nullptr);
+    EXPECT_EQ(sqrtss->spread_low, 4.95);
+    EXPECT_EQ(sqrtss->spread_high, 5.01);
+    EXPECT_EQ(sqrtss->samples, 800);
+    EXPECT_EQ(sqrtss->left_out, 17);
+    EXPECT_EQ(sqrtss->note, "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption");
+    EXPECT_EQ(run.logical_processor, 3);
+    EXPECT_EQ(run.core_type, "performance");
+    EXPECT_EQ(run.measurement_warnings,
+              std::vector<std::string>{"Sse2Sqrtsd has no figure: all 4 samples were disturbed."});
+    EXPECT_EQ(ParseRunFile(FormatRunFile(run), "x.json"), run);
+
+    // A file of an earlier program has none of it and reads as before.
+    const RunRecord old = LoadRunFile(RunsDir() + "pentium4-northwood.json");
+    EXPECT_FALSE(old.logical_processor.has_value());
+    EXPECT_TRUE(old.measurement_warnings.empty());
+    for (const KernelRecord& kernel : old.kernels) {
+        EXPECT_FALSE(kernel.spread_low || kernel.samples || kernel.left_out) << kernel.kernel;
+        EXPECT_EQ(kernel.note, "");
+    }
+
+    // What makes no sense is refused.
+    struct Case {
+        const char* replace;
+        const char* with;
+        const char* fault;
+    } cases[] = {
+        {"\"spread_low\": 4.95", "\"spread_low\": 5.5", "spread_low 5.5 is above spread_high 5.01"},
+        {"\"spread_high\": 5.01", "\"spread_high\": null", "spread_low and spread_high go together"},
+        {"\"left_out\": 17", "\"left_out\": 900", "left_out 900 is more than the 800 samples"},
+        {"\"logical_processor\": 3", "\"logical_processor\": -1", "logical_processor: -1 is out of range"},
+        {"\"measurement_warnings\": [", "\"measurement_warnings\": [1, ", "measurement_warnings[0]: expected a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        std::string text = FormatRunFile(run);
+        const std::size_t at = text.find(c.replace);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, std::string(c.replace).size(), c.with);
+        try {
+            ParseRunFile(text, "x.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const RunFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.fault), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(RunFile, SaveAndLoadThroughTheFileSystem) {
