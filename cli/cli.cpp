@@ -9,6 +9,7 @@
 
 #include "cli/benchmark_output.h"
 #include "cli/compare_output.h"
+#include "cli/instructions_output.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/recording.h"
@@ -290,6 +291,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 break;
             case CliAction::Compare:
                 CompareCommand(options, out);
+                break;
+            case CliAction::Instructions:
+                if (const int status = RunInstructionsCommand(options, out, err, environment); status != kExitSuccess) {
+                    return status;
+                }
                 break;
             case CliAction::Benchmark:
                 if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "forms/form_table.h"
+
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -26,6 +28,7 @@ Argument Split(std::string_view arg) {
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
     bool benchmark = false, save = false, help = false, version = false, repeat = false;
+    bool instructions = false, family = false;
     auto once = [](bool& seen, std::string_view name) {
         if (seen) throw UsageError("option " + std::string(name) + " given twice");
         seen = true;
@@ -98,6 +101,18 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             if (arg.value) options.compare_files.push_back(file_value());
             while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.compare_files.push_back(args[++i]);
             if (options.compare_files.empty()) throw UsageError("option --compare needs at least one run file");
+        } else if (arg.name == "--instructions") {
+            no_value();
+            once(instructions, arg.name);
+        } else if (arg.name == "--family") {
+            once(family, arg.name);
+            if (arg.value) {
+                options.family = std::string(*arg.value);
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                options.family = args[++i];
+            } else {
+                throw UsageError("option --family needs a family name (--family NAME)");
+            }
         } else if (arg.name == "--help" || arg.name == "-h") {
             no_value();
             once(help, arg.name);
@@ -113,11 +128,25 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
     if (help || version) {
         if (help && version) throw UsageError("--help and --version go with no other option");
-        if (benchmark || save || options.load_file || options.json || options.quick || repeat ||
+        if (benchmark || save || options.load_file || options.json || options.quick || repeat || instructions || family ||
             !options.compare_files.empty() || !options.save_run_file.empty() || !options.report_file.empty()) {
             throw UsageError(std::string(help ? "--help" : "--version") + " goes with no other option");
         }
         options.action = help ? CliAction::Help : CliAction::Version;
+        return options;
+    }
+    if (family && !instructions) throw UsageError("--family goes with --instructions only");
+    if (instructions) {
+        if (benchmark || save || options.load_file || repeat || !options.compare_files.empty() ||
+            !options.save_run_file.empty() || !options.report_file.empty()) {
+            throw UsageError("--instructions goes with --family, --quick and --json only");
+        }
+        if (family && MatchFormFamily(options.family).empty()) {
+            std::string known;
+            for (std::string_view name : FormFamilies()) known += (known.empty() ? "" : ", ") + std::string(name);
+            throw UsageError("unknown family \"" + options.family + "\" (one of " + known + ")");
+        }
+        options.action = CliAction::Instructions;
         return options;
     }
     if (benchmark && save) throw UsageError("--benchmark and --save go separately");
@@ -134,7 +163,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (compare && !benchmark) options.action = CliAction::Compare;
     if ((options.quick || repeat) && !benchmark) {
-        throw UsageError(std::string(options.quick ? "--quick" : "--repeat") + " goes with --benchmark only");
+        throw UsageError(options.quick ? "--quick goes with --benchmark or --instructions only"
+                                       : "--repeat goes with --benchmark only");
     }
     if (benchmark) options.action = CliAction::Benchmark;
     if (save) options.action = CliAction::Save;
@@ -147,6 +177,7 @@ std::string UsageSynopsis() {
            "                   [--compare FILE...]\n"
            "       quintrel-cli --compare FILE... [--json]\n"
            "       quintrel-cli --save FILE\n"
+           "       quintrel-cli --instructions [--family NAME] [--quick] [--json]\n"
            "       quintrel-cli --help | --version\n";
 }
 
@@ -185,6 +216,14 @@ std::string HelpText() {
            "                 --benchmark this machine's run is the first column\n"
            "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
            "                 format --load reads\n"
+           "  --instructions measure the latency and the throughput of every\n"
+           "                 instruction form this processor has (MMX to AVX-512,\n"
+           "                 AES, SHA, GFNI, BMI, scalar integer, the first-level\n"
+           "                 cache), with the benchmark kernels' loops beside their\n"
+           "                 instructions; forms the processor or the system lacks\n"
+           "                 are marked \"not run on this processor\"\n"
+           "  --family NAME  with --instructions: only this family (AVX, AVX-512,\n"
+           "                 SSE4.1, ...)\n"
            "  --json         print the listing or the benchmark as one JSON document\n"
            "  --help         print this help\n"
            "  --version      print the version\n"
