@@ -62,6 +62,16 @@ KernelEntry EntryFor(const InstructionForm& form, KernelFunction function) {
                        form.mnemonic, function};
 }
 
+// No loop runs in no time: a figure of 0 (the meter's N and 2N calls
+// disagreed, another process took the processor) is measured again.
+constexpr int kTries = 3;
+
+double MeasureCycles(CycleMeter& meter, const KernelEntry& entry) {
+    double cycles = 0;
+    for (int attempt = 0; attempt < kTries && cycles <= 0; ++attempt) cycles = meter.Measure(entry).cycles;
+    return cycles;
+}
+
 }  // namespace
 
 std::string MissingForForm(const InstructionForm& form, const ProcessorFeatures& features) {
@@ -146,13 +156,13 @@ FormRun RunInstructionForms(const FormRunSettings& settings) {
         for (std::size_t i = 0; i < forms.size(); ++i) {
             if (!measured[i]) continue;
             const InstructionForm& form = forms[i];
-            chain[i].push_back(meter.Measure(EntryFor(form, loops[i].latency->Function())).cycles);
+            chain[i].push_back(MeasureCycles(meter, EntryFor(form, loops[i].latency->Function())));
             step(form.id);
-            throughput[i].push_back(meter.Measure(EntryFor(form, loops[i].throughput->Function())).cycles);
+            throughput[i].push_back(MeasureCycles(meter, EntryFor(form, loops[i].throughput->Function())));
             step(form.id);
             if (form.kernel) {
                 const KernelEntry* entry = FindKernel(*form.kernel);
-                kernel[i].push_back(entry != nullptr && entry->run != nullptr ? meter.Measure(*entry).cycles : 0.0);
+                kernel[i].push_back(entry != nullptr && entry->run != nullptr ? MeasureCycles(meter, *entry) : 0.0);
                 step(form.id);
             }
         }
