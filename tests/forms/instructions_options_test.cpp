@@ -1,10 +1,14 @@
 // quintrel-cli's --instructions, --family and their partners on the command line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "forms/form_table.h"
 
 namespace quintrel {
 namespace {
@@ -52,6 +56,33 @@ TEST(InstructionsOptions, AnUnknownFamilyNamesTheKnownOnes) {
         EXPECT_TRUE(message.starts_with("unknown family \"AVX3\" (one of MMX, FPU, 3DNow!, SSE, SSE2,")) << message;
         EXPECT_NE(message.find("AVX-512"), std::string::npos) << message;
     }
+}
+
+}  // namespace
+}  // namespace quintrel
+
+namespace quintrel {
+namespace {
+
+// The bash completion offers the families after --family; each must be one
+// that --family takes.
+TEST(InstructionsOptions, TheCompletionOffersEveryFamilyByAName) {
+    std::ifstream in(std::string(QUINTREL_TEST_DATA) + "/../../dist/quintrel-cli.bash-completion");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string completion = text.str();
+    const std::size_t at = completion.find("if [[ $prev == --family ]]");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t open = completion.find("-W \"", at) + 4;
+    const std::string words = completion.substr(open, completion.find('"', open) - open);
+    std::set<std::string_view> offered;
+    std::istringstream list(words);
+    for (std::string word; list >> word;) {
+        const std::string_view family = MatchFormFamily(word);
+        EXPECT_FALSE(family.empty()) << word;
+        offered.insert(family);
+    }
+    for (std::string_view family : FormFamilies()) EXPECT_EQ(offered.count(family), 1u) << family;
 }
 
 }  // namespace
