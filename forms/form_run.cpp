@@ -15,6 +15,9 @@ constexpr int kFullPasses = 3;
 // Latency and throughput closer than this (relative) cannot tell which one a
 // loop measured.
 constexpr double kAlike = 0.2;
+// A kernel's loop at or above this share of the form's latency measured the
+// latency (the share leaves room for the noise of both figures).
+constexpr double kLatencyReached = 0.85;
 
 FormFigure FigureOf(std::vector<double> values) {
     FormFigure figure;
@@ -98,9 +101,9 @@ std::string MissingForForm(const InstructionForm& form, const ProcessorFeatures&
 std::string_view KernelLoopMeasured(double kernel_cycles, double latency, double throughput) {
     if (latency <= 0 || throughput <= 0 || kernel_cycles <= 0) return "either";
     if (std::abs(latency - throughput) <= kAlike * std::max(latency, throughput)) return "either";
-    const double to_latency = std::abs(std::log(kernel_cycles / latency));
-    const double to_throughput = std::abs(std::log(kernel_cycles / throughput));
-    return to_latency <= to_throughput ? "latency" : "throughput";
+    // A loop whose iterations wait for each other takes at least the
+    // instruction's latency; one that is faster overlapped its iterations.
+    return kernel_cycles >= kLatencyReached * latency ? "latency" : "throughput";
 }
 
 FormRun RunInstructionForms(const FormRunSettings& settings) {

@@ -39,8 +39,10 @@ struct FormFigure {
     double max = 0;
 };
 
-// What the benchmark kernel's loop measured: "latency", "throughput", or
-// "either" where the form's latency and throughput are too close to tell.
+// What the benchmark kernel's loop measured: "latency" where it took at
+// least (nearly) the form's latency, which no chain can beat; "throughput"
+// where it was faster, its iterations overlapping; "either" where the
+// form's latency and throughput are too close to tell.
 std::string_view KernelLoopMeasured(double kernel_cycles, double latency, double throughput);
 
 struct FormResult {

@@ -125,7 +125,7 @@ TEST(FormTable, FamilyNamesMatchLoosely) {
     EXPECT_EQ(MatchFormFamily(""), "");
 }
 
-TEST(KernelLoop, TellsLatencyFromThroughputByTheNearerFigure) {
+TEST(KernelLoop, MeasuredTheLatencyOnlyWhereItReachedIt) {
     struct Case {
         double kernel, latency, throughput;
         std::string_view measured;
@@ -133,6 +133,8 @@ TEST(KernelLoop, TellsLatencyFromThroughputByTheNearerFigure) {
         {15.0, 15.0, 5.0, "latency"},     // sqrtss xmm0, xmm1 waiting for xmm0
         {5.0, 15.0, 5.0, "throughput"},   // the same loop where the upper bits are known zero
         {1.6, 7.0, 1.0, "throughput"},    // FADD's load, add, store to another place
+        {3.1, 7.0, 1.0, "throughput"},    // nearer the latency, but no chain of 7-cycle adds runs in 3.1
+        {18.9, 21.0, 8.8, "latency"},     // within the noise of the latency
         {3.0, 3.0, 0.5, "latency"},
         {1.0, 1.0, 0.95, "either"},       // too close to tell
         {0.0, 3.0, 0.5, "either"},
