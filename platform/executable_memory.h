@@ -21,7 +21,7 @@ public:
     ExecutableCode& operator=(const ExecutableCode&) = delete;
 
     // The first byte of the code.
-    const void* Entry() const { return pages_; }
+    const void* Entry() const;
     std::size_t Size() const { return size_; }
 
 private:
