@@ -82,5 +82,21 @@ TEST_F(EmulatedForms, AnEmulatedHaswellRunsTheAvx2FormsButNoAvx512) {
     EXPECT_NE(avx512.output.find("0 of 16 forms measured"), std::string::npos) << avx512.output;
 }
 
+// The 3DNow! forms, whose bytes the generator writes itself (the assembler
+// has no 3DNow!), run on an emulated Phenom.
+TEST_F(EmulatedForms, AnEmulatedPhenomRunsThe3DNowForms) {
+    const test::EmulatedRun run = test::RunUnderQemu("phenom,-fxsr-opt,-hypervisor", CliProgram(),
+                                                     {"--instructions", "--quick", "--family", "3dnow", "--json"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const auto families = Families(run);
+    ASSERT_EQ(families.size(), 1u);
+    EXPECT_EQ(families[0].at("family"), "3DNow!");
+    EXPECT_EQ(families[0].at("rows").size(), 6u);
+    for (const auto& row : families[0].at("rows")) {
+        EXPECT_TRUE(row.at("ran").get<bool>()) << row.at("id") << ": " << row.at("not_run");
+        EXPECT_TRUE(row.at("kernel_loop").is_object()) << row.at("id");
+    }
+}
+
 }  // namespace
 }  // namespace quintrel
