@@ -144,13 +144,21 @@ std::vector<CompareColumn> LoadCompareFiles(const CliOptions& options) {
     return columns;
 }
 
+bool FormsByFamilyEmpty(const std::vector<CompareColumn>& columns) {
+    for (const CompareColumn& column : columns) {
+        if (!column.run.forms.empty()) return false;
+    }
+    return true;
+}
+
 void WriteComparison(const CliOptions& options, std::ostream& out, const std::vector<CompareColumn>& columns) {
     if (options.json) {
         json document = Document("comparison");
         document["compare"] = CompareJson(columns);
+        if (!FormsByFamilyEmpty(columns)) document["compare_forms"] = FormsCompareJson(columns);
         WriteJson(out, document);
     } else {
-        out << CompareText(columns);
+        out << CompareText(columns) << FormsCompareText(columns);
     }
 }
 

@@ -1,10 +1,15 @@
 #include "cli/instructions_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "cli/text.h"
+#include "cpuinfo/processor_page.h"
+#include "platform/atomic_file.h"
+#include "run/run_file.h"
+#include "run/run_record.h"
 #include "forms/features.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
@@ -151,6 +156,125 @@ json InstructionsJson(const FormRun& run) {
                 {"families", families}};
 }
 
+namespace {
+
+// The forms of the runs in order of first appearance, grouped by family in
+// the order the families first appear.
+std::vector<std::pair<std::string, std::vector<const FormRecord*>>> FormsByFamily(
+    const std::vector<CompareColumn>& columns) {
+    std::vector<std::pair<std::string, std::vector<const FormRecord*>>> families;
+    std::vector<std::string> seen;
+    for (const CompareColumn& column : columns) {
+        for (const FormRecord& form : column.run.forms) {
+            if (std::find(seen.begin(), seen.end(), form.form) != seen.end()) continue;
+            seen.push_back(form.form);
+            auto it = std::find_if(families.begin(), families.end(),
+                                   [&](const auto& family) { return family.first == form.family; });
+            if (it == families.end()) it = families.insert(families.end(), {form.family, {}});
+            it->second.push_back(&form);
+        }
+    }
+    return families;
+}
+
+const FormRecord* FindFormRecord(const RunRecord& run, const std::string& id) {
+    for (const FormRecord& form : run.forms) {
+        if (form.form == id) return &form;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string FormsCompareText(const std::vector<CompareColumn>& columns) {
+    const auto families = FormsByFamily(columns);
+    if (families.empty()) return {};
+    std::string text = "\nInstruction forms: latency and throughput in core cycles (Lat [n], Thr [n] for run n)\n";
+    for (const auto& [family, forms] : families) {
+        std::vector<std::vector<std::string>> cells;
+        std::vector<std::string> head{""};
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            head.push_back("Lat [" + std::to_string(c + 1) + "]");
+            head.push_back("Thr [" + std::to_string(c + 1) + "]");
+        }
+        cells.push_back(head);
+        for (const FormRecord* form : forms) {
+            std::vector<std::string> line{DisplayText(form->mnemonic + (form->operands.empty() ? "" : " " + form->operands))};
+            for (const CompareColumn& column : columns) {
+                const FormRecord* own = FindFormRecord(column.run, form->form);
+                if (own == nullptr) {
+                    line.insert(line.end(), {"missing", ""});
+                } else if (!own->ran || !own->latency || !own->throughput) {
+                    line.insert(line.end(), {"not run", ""});
+                } else {
+                    line.insert(line.end(), {Fixed(*own->latency, 2), Fixed(*own->throughput, 2)});
+                }
+            }
+            cells.push_back(line);
+        }
+        text += "\n" + DisplayText(family) + "\n" + TextTable(cells);
+    }
+    return text;
+}
+
+json FormsCompareJson(const std::vector<CompareColumn>& columns) {
+    json out = json::array();
+    for (const auto& [family, forms] : FormsByFamily(columns)) {
+        json rows = json::array();
+        for (const FormRecord* form : forms) {
+            json cells = json::array();
+            for (const CompareColumn& column : columns) {
+                const FormRecord* own = FindFormRecord(column.run, form->form);
+                const bool measured = own != nullptr && own->ran && own->latency && own->throughput;
+                cells.push_back(json{{"status", own == nullptr ? "missing" : measured ? "measured" : "not run"},
+                                     {"latency", measured ? json(*own->latency) : json(nullptr)},
+                                     {"throughput", measured ? json(*own->throughput) : json(nullptr)}});
+            }
+            rows.push_back(json{{"form", JsonText(form->form)},
+                                {"mnemonic", JsonText(form->mnemonic)},
+                                {"operands", JsonText(form->operands)},
+                                {"cells", cells}});
+        }
+        out.push_back(json{{"family", JsonText(family)}, {"rows", rows}});
+    }
+    return out;
+}
+
+RunRecord RecordOfForms(const FormRun& run, const std::string& date) {
+    RunRecord record;
+    record.program = "quintrel-cli";
+    record.program_version = CliVersion();
+    record.date = date;
+    // The names only: no second of the clock spent.
+    PageSources sources;
+    sources.measure_clock = [](std::int32_t) { return 0.0f; };
+    sources.decimal_separator = [] { return '.'; };
+    record.processor = ProcessorOfPage(FilledProcessorPage(sources));
+    if (run.core_mhz > 0) record.clock.core_mhz = run.core_mhz;
+    if (run.tsc_mhz > 0) record.clock.tsc_mhz = run.tsc_mhz;
+    record.clock.cycle_source = std::string(CycleSourceName(run.source));
+    record.runs = run.passes;
+    record.busy = run.busy;
+    for (const FormResult& row : run.rows) {
+        FormRecord form;
+        form.form = std::string(row.form->id);
+        form.family = std::string(row.form->family);
+        form.mnemonic = std::string(row.form->mnemonic);
+        form.operands = std::string(row.form->operands);
+        form.ran = row.ran;
+        if (row.ran) {
+            form.latency = row.latency.cycles;
+            form.latency_min = row.latency.min;
+            form.latency_max = row.latency.max;
+            form.throughput = row.throughput.cycles;
+            form.throughput_min = row.throughput.min;
+            form.throughput_max = row.throughput.max;
+        }
+        record.forms.push_back(std::move(form));
+    }
+    return record;
+}
+
 int RunInstructionsCommand(const CliOptions& options, std::ostream& out, std::ostream& err,
                            const CliEnvironment& environment) {
     const bool terminal = environment.error_is_terminal ? environment.error_is_terminal()
@@ -197,6 +321,12 @@ int RunInstructionsCommand(const CliOptions& options, std::ostream& out, std::os
     set_priority(PriorityClass::Normal);
     if (terminal) err << "\r\033[K" << std::flush;
 
+    if (!options.save_run_file.empty()) {
+        // A name the user gave: a symbolic link is followed, a device or pipe written into.
+        SaveRunFile(options.save_run_file,
+                    RecordOfForms(run, environment.today ? environment.today() : RunDateNow()), FileNaming::User);
+        err << "quintrel-cli: instruction forms saved to " << options.save_run_file << "\n";
+    }
     if (options.json) {
         json document{{"program", "quintrel-cli"}, {"version", CliVersion()}, {"source", "this machine"}};
         document["instructions"] = InstructionsJson(run);

@@ -138,8 +138,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     if (family && !instructions) throw UsageError("--family goes with --instructions only");
     if (instructions) {
         if (benchmark || save || options.load_file || repeat || !options.compare_files.empty() ||
-            !options.save_run_file.empty() || !options.report_file.empty()) {
-            throw UsageError("--instructions goes with --family, --quick and --json only");
+            !options.report_file.empty()) {
+            throw UsageError("--instructions goes with --family, --quick, --json and --save-run only");
         }
         if (family && MatchFormFamily(options.family).empty()) {
             std::string known;
@@ -177,7 +177,7 @@ std::string UsageSynopsis() {
            "                   [--compare FILE...]\n"
            "       quintrel-cli --compare FILE... [--json]\n"
            "       quintrel-cli --save FILE\n"
-           "       quintrel-cli --instructions [--family NAME] [--quick] [--json]\n"
+           "       quintrel-cli --instructions [--family NAME] [--quick] [--json] [--save-run FILE]\n"
            "       quintrel-cli --help | --version\n";
 }
 
@@ -208,7 +208,8 @@ std::string HelpText() {
            "  --repeat N     with --benchmark: N runs; each figure is their median,\n"
            "                 shown with its spread (smallest to largest)\n"
            "  --save-run FILE  with --benchmark: also write the run to FILE (JSON), for\n"
-           "                 --compare and the desktop program's reference runs\n"
+           "                 --compare and the desktop program's reference runs;\n"
+           "                 with --instructions: the instruction forms, for --compare\n"
            "  --report FILE  with --benchmark: also write a self-contained HTML page\n"
            "                 of the processor, the run and the reference figures\n"
            "  --compare FILE...  the latency tables of these run files side by side,\n"

@@ -48,7 +48,8 @@ public:
 // else. --compare takes every following argument that does not start with
 // "-" as a run file; with --benchmark the live run is its first column.
 // --save-run and --report go only with --benchmark. --instructions goes with
-// --family NAME (a family of the instruction forms), --quick and --json only.
+// --family NAME (a family of the instruction forms), --quick, --json and
+// --save-run only.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The synopsis printed with a usage error.

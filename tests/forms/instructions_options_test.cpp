@@ -21,6 +21,7 @@ TEST(InstructionsOptions, GoWithFamilyQuickAndJson) {
     EXPECT_TRUE(options.json);
     EXPECT_EQ(ParseCliOptions({"--family=SSE4.1", "--instructions"}).family, "SSE4.1");
     EXPECT_EQ(ParseCliOptions({"--instructions"}).action, CliAction::Instructions);
+    EXPECT_EQ(ParseCliOptions({"--instructions", "--save-run", "forms.json"}).save_run_file, "forms.json");
 }
 
 TEST(InstructionsOptions, RefuseWhatDoesNotGoWithThem) {
@@ -29,9 +30,10 @@ TEST(InstructionsOptions, RefuseWhatDoesNotGoWithThem) {
         std::string message;
     } cases[] = {
         {{"--family", "AVX"}, "--family goes with --instructions only"},
-        {{"--instructions", "--benchmark"}, "--instructions goes with --family, --quick and --json only"},
-        {{"--instructions", "--repeat", "3"}, "--instructions goes with --family, --quick and --json only"},
-        {{"--instructions", "--load", "x.txt"}, "--instructions goes with --family, --quick and --json only"},
+        {{"--instructions", "--benchmark"}, "--instructions goes with --family, --quick, --json and --save-run only"},
+        {{"--instructions", "--repeat", "3"}, "--instructions goes with --family, --quick, --json and --save-run only"},
+        {{"--instructions", "--load", "x.txt"}, "--instructions goes with --family, --quick, --json and --save-run only"},
+        {{"--instructions", "--report", "r.html"}, "--instructions goes with --family, --quick, --json and --save-run only"},
         {{"--instructions", "--family"}, "option --family needs a family name (--family NAME)"},
         {{"--instructions", "--family", "AVX", "--family", "SSE"}, "option --family given twice"},
         {{"--instructions", "--instructions"}, "option --instructions given twice"},
