@@ -1,6 +1,7 @@
 #include "ui/unit3.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -13,7 +14,7 @@ TForm3::TForm3() : Form("Form3") {
     SetPlacement(Placement::ScreenCenter);
 
     Chart& chart = AddBarChart(*this, "Chart2", Bounds{0, -4, 561, 257}, "FPU", ChartTitleFont(),
-                               {kLatencyFoot});
+                               {kLatencyFoot, kNoRunYetFoot});
     AddBarSeries(chart, "Series4", "Current", kRed, true);
     AddBarSeries(chart, "Series5", "P4 (512 kb cache)", kSkyBlue, false);
     AddBarSeries(chart, "Series6", "Athlon XP (pm)", kLightYellow, false);

@@ -1,6 +1,7 @@
 #include "ui/unit4.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -13,7 +14,7 @@ TForm4::TForm4() : Form("Form4") {
     SetPlacement(Placement::ScreenCenter);
 
     Chart& chart = AddBarChart(*this, "Chart4", Bounds{0, -5, 561, 250}, "3DNOW-Single-precision fpu", ChartTitleFont(),
-                               {kLatencyFoot});
+                               {kLatencyFoot, kNoRunYetFoot});
     AddBarSeries(chart, "Series9", "Current", kRed, true);
     AddBarSeries(chart, "Series10", "Athlon XP (pm)", kYellow, false);
 }

@@ -1,6 +1,7 @@
 #include "ui/unit5.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -13,7 +14,7 @@ TForm5::TForm5() : Form("Form5") {
     SetPlacement(Placement::ScreenCenter);
 
     Chart& chart = AddBarChart(*this, "Chart3", Bounds{0, 0, 561, 257}, "SSE 64-bit Single-precision fpu", ChartTitleFont(),
-                               {kLatencyFoot});
+                               {kLatencyFoot, kNoRunYetFoot});
     AddBarSeries(chart, "Series7", "Current", kRed, true);
     AddBarSeries(chart, "Series8", "P4 (512 Kb cache)", kSkyBlue, false);
 }

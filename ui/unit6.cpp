@@ -1,6 +1,7 @@
 #include "ui/unit6.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -13,7 +14,7 @@ TForm6::TForm6() : Form("Form6") {
     SetPlacement(Placement::ScreenCenter);
 
     Chart& chart = AddBarChart(*this, "Chart6", Bounds{0, 0, 561, 273}, "SSE2 64-bit Integer", Chart::DefaultTitleFont(),
-                               {kLatencyFoot});
+                               {kLatencyFoot, kNoRunYetFoot});
     AddBarSeries(chart, "Series13", "Current", kRed, true);
     AddBarSeries(chart, "Series14", "P4 (512 Kb cache)", kSkyBlue, false);
 }
