@@ -325,7 +325,11 @@ int RunInstructionsCommand(const CliOptions& options, std::ostream& out, std::os
         // A name the user gave: a symbolic link is followed, a device or pipe written into.
         SaveRunFile(options.save_run_file,
                     RecordOfForms(run, environment.today ? environment.today() : RunDateNow()), FileNaming::User);
-        err << "quintrel-cli: instruction forms saved to " << options.save_run_file << "\n";
+        std::string shown = options.save_run_file;
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // no control characters to the terminal
+        }
+        err << "quintrel-cli: instruction forms saved to " << shown << "\n";
     }
     if (options.json) {
         json document{{"program", "quintrel-cli"}, {"version", CliVersion()}, {"source", "this machine"}};
