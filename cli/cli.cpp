@@ -9,6 +9,7 @@
 
 #include "cli/benchmark_output.h"
 #include "cli/compare_output.h"
+#include "cli/instructions_output.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/recording.h"
@@ -160,13 +161,21 @@ std::vector<CompareColumn> LoadCompareFiles(const CliOptions& options, const Cli
     return columns;
 }
 
+bool FormsByFamilyEmpty(const std::vector<CompareColumn>& columns) {
+    for (const CompareColumn& column : columns) {
+        if (!column.run.forms.empty()) return false;
+    }
+    return true;
+}
+
 void WriteComparison(const CliOptions& options, std::ostream& out, const std::vector<CompareColumn>& columns) {
     if (options.json) {
         json document = Document("comparison");
         document["compare"] = CompareJson(columns);
+        if (!FormsByFamilyEmpty(columns)) document["compare_forms"] = FormsCompareJson(columns);
         WriteJson(out, document);
     } else {
-        out << CompareText(columns);
+        out << CompareText(columns) << FormsCompareText(columns);
     }
 }
 
@@ -336,6 +345,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 break;
             case CliAction::Compare:
                 CompareCommand(options, out, environment);
+                break;
+            case CliAction::Instructions:
+                if (const int status = RunInstructionsCommand(options, out, err, environment); status != kExitSuccess) {
+                    return status;
+                }
                 break;
             case CliAction::Benchmark:
                 status = RunBenchmarkCommand(options, out, err, environment);

@@ -15,6 +15,7 @@ enum class CliAction {
     Benchmark,  // --benchmark
     Compare,    // --compare FILE... (without --benchmark)
     Save,       // --save FILE
+    Instructions,  // --instructions
     Help,       // --help
     Version,    // --version
 };
@@ -29,6 +30,7 @@ struct CliOptions {
     std::vector<std::string> compare_files;  // --compare FILE...
     bool quick = false;                   // --quick (with --benchmark)
     int repeat = 1;                       // --repeat N (with --benchmark), 1 to kMaxRepeat
+    std::string family;                   // --family NAME (with --instructions), as given
 };
 
 inline constexpr int kMaxRepeat = 1000;
@@ -67,7 +69,9 @@ public:
 // has nothing to format with --save. --help and --version go with nothing
 // else. --compare takes every following argument that does not start with
 // "-" as a run file; with --benchmark the live run is its first column.
-// --save-run and --report go only with --benchmark.
+// --save-run and --report go only with --benchmark. --instructions goes with
+// --family NAME (a family of the instruction forms), --quick, --json and
+// --save-run only.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The synopsis printed with a usage error.

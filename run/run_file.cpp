@@ -121,6 +121,47 @@ bool IsDate(std::string_view date) {
     return true;
 }
 
+// The optional list "forms": per form its id, family, mnemonic, operands,
+// whether it ran, and latency and throughput with their spread.
+void CheckForms(const json& document, RunRecord& run) {
+    const auto forms = document.find("forms");
+    if (forms == document.end() || forms->is_null()) return;
+    if (!forms->is_array()) Fail(std::string("forms: expected a list, found ") + KindOf(*forms));
+    if (forms->size() > kMaxRunForms) {
+        Fail("forms: " + std::to_string(forms->size()) + " entries (at most " + std::to_string(kMaxRunForms) + ")");
+    }
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < forms->size(); ++i) {
+        const json& entry = (*forms)[i];
+        std::string where = "forms[" + std::to_string(i) + "]";
+        if (!entry.is_object()) Fail(where + ": expected an object, found " + KindOf(entry));
+        FormRecord form;
+        form.form = TextMember(entry, where + ".", "form", true);
+        where += " (" + form.form + ")";
+        if (!seen.insert(form.form).second) Fail(where + ": listed twice");
+        form.family = TextMember(entry, where + ".", "family", false);
+        form.mnemonic = TextMember(entry, where + ".", "mnemonic", false);
+        form.operands = TextMember(entry, where + ".", "operands", false);
+        const auto ran = entry.find("ran");
+        if (ran == entry.end() || !ran->is_boolean()) Fail(where + ".ran: expected true or false");
+        form.ran = ran->get<bool>();
+        for (const auto& [key, figure, low, high] :
+             {std::tuple{"latency", &form.latency, &form.latency_min, &form.latency_max},
+              std::tuple{"throughput", &form.throughput, &form.throughput_min, &form.throughput_max}}) {
+            const std::string name(key);
+            *figure = NumberMember(entry, where + ".", key, 0, kMaxRunCycles);
+            *low = NumberMember(entry, where + ".", (name + "_min").c_str(), 0, kMaxRunCycles);
+            *high = NumberMember(entry, where + ".", (name + "_max").c_str(), 0, kMaxRunCycles);
+            if (!form.ran && (*figure || *low || *high)) Fail(where + ": a form that did not run has no figures");
+            if (form.ran && !*figure) Fail(where + "." + name + ": missing for a form that ran");
+            if ((*low && *low > **figure) || (*high && *high < **figure)) {
+                Fail(where + "." + name + ": the spread does not hold the figure");
+            }
+        }
+        run.forms.push_back(std::move(form));
+    }
+}
+
 RunRecord Check(const json& document) {
     if (!document.is_object()) Fail("not a run file: the document is not a JSON object");
     const auto format = document.find("format");
@@ -249,6 +290,7 @@ RunRecord Check(const json& document) {
         kernel.note = TextMember(entry, where + ".", "note", false);
         run.kernels.push_back(std::move(kernel));
     }
+    CheckForms(document, run);
     return run;
 }
 
@@ -354,7 +396,24 @@ std::string FormatRunFile(const RunRecord& run) {
          }()},
         {"kernels", std::move(kernels)},
     };
-    return document.dump(2) + "\n";
+    if (run.forms.empty()) return document.dump(2) + "\n";
+    ordered_json with_forms = document;
+    ordered_json forms = ordered_json::array();
+    for (const FormRecord& f : run.forms) {
+        forms.push_back(ordered_json{{"form", utf8(f.form)},
+                                     {"family", utf8(f.family)},
+                                     {"mnemonic", utf8(f.mnemonic)},
+                                     {"operands", utf8(f.operands)},
+                                     {"ran", f.ran},
+                                     {"latency", Nullable(f.latency)},
+                                     {"latency_min", Nullable(f.latency_min)},
+                                     {"latency_max", Nullable(f.latency_max)},
+                                     {"throughput", Nullable(f.throughput)},
+                                     {"throughput_min", Nullable(f.throughput_min)},
+                                     {"throughput_max", Nullable(f.throughput_max)}});
+    }
+    with_forms["forms"] = std::move(forms);
+    return with_forms.dump(2) + "\n";
 }
 
 RunRecord ParseRunFile(std::string_view text, const std::string& name) {

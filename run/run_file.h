@@ -102,6 +102,24 @@ struct KernelRecord {
     friend bool operator==(const KernelRecord&, const KernelRecord&) = default;
 };
 
+// One instruction form of a run (quintrel-cli --instructions): its latency
+// and throughput in core cycles, with the smallest and largest of the
+// passes. A form that did not run has no figures.
+struct FormRecord {
+    std::string form;      // the form's id: "vaddps-ymm"
+    std::string family;    // "AVX"
+    std::string mnemonic;  // "vaddps"
+    std::string operands;  // "ymm, ymm, ymm"
+    bool ran = false;
+    std::optional<double> latency, latency_min, latency_max;
+    std::optional<double> throughput, throughput_min, throughput_max;
+
+    friend bool operator==(const FormRecord&, const FormRecord&) = default;
+};
+
+// At most this many forms in a run file.
+inline constexpr std::size_t kMaxRunForms = 1024;
+
 struct RunRecord {
     int version = kRunFileVersion;  // the format version the record was read from
     std::string program;            // "quintrel" or "quintrel-cli"
@@ -121,6 +139,10 @@ struct RunRecord {
     std::string core_type;
     std::vector<std::string> measurement_warnings;
     std::vector<KernelRecord> kernels;
+    // The instruction forms, where the run measured them; none otherwise.
+    // Files without the key "forms" (every version-1 file of earlier
+    // programs) read as none: a key added without changing another's meaning.
+    std::vector<FormRecord> forms;
 
     // The entry of a kernel, or nullptr when the run has none.
     const KernelRecord* Find(std::string_view kernel) const;

@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "ui/unit1.h"
+#include "ui/instruction_forms_window.h"
 
 namespace quintrel {
 
@@ -32,6 +33,7 @@ void TForm1::BuildChartMenus() {
          },
          {}},
         {"Remove reference runs", [this] { RemoveReferenceRuns(); }, [this] { return !reference_runs_.Empty(); }},
+        {"Instruction forms...", [] { ShowInstructionFormsWindow(); }, {}},
     };
     for (const LatencyTable& table : LatencyTables()) FindChart(table.chart).SetContextMenu(menu);
     for (const ThroughputTable& table : ThroughputTables()) FindChart(table.chart).SetContextMenu(menu);

@@ -97,7 +97,7 @@ TEST(CliOptions, RefusedWithUsageAndStatus2) {
         {{"--help", "--json"}, "--help goes with no other option"},
         {{"--version", "--benchmark"}, "--version goes with no other option"},
         {{"--help", "--version"}, "--help and --version go with no other option"},
-        {{"--quick"}, "--quick goes with --benchmark only"},
+        {{"--quick"}, "--quick goes with --benchmark or --instructions only"},
         {{"--repeat", "3", "--json"}, "--repeat goes with --benchmark only"},
         {{"--benchmark", "--repeat"}, "option --repeat needs a number of runs (--repeat N)"},
         {{"--benchmark", "--repeat", "0"}, "option --repeat needs a number of runs from 1 to 1000, not \"0\""},

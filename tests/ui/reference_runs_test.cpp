@@ -140,7 +140,10 @@ TEST_F(ReferenceRunsTest, ContextMenuSavesAddsAndRemoves) {
     Chart& chart = Form1->FindChart("Chart5");
     using Entries = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(chart.ContextMenuEntries(),
-              (Entries{{"Save run...", false}, {"Add reference run...", true}, {"Remove reference runs", false}}));
+              (Entries{{"Save run...", false},
+                       {"Add reference run...", true},
+                       {"Remove reference runs", false},
+                       {"Instruction forms...", true}}));
 
     std::vector<std::string> asked;
     std::vector<std::string> answer;
