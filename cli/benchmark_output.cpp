@@ -39,7 +39,9 @@ json ReferenceOrNull(const ReferenceCell& cell) { return cell.cycles ? json(*cel
 }  // namespace
 
 std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures) {
-    return RunConditionWarnings(figures.priority_raised, figures.busy);
+    std::vector<std::string> warnings = RunConditionWarnings(figures.priority_raised, figures.busy);
+    for (std::string& warning : MeasurementWarnings(figures)) warnings.push_back(std::move(warning));
+    return warnings;
 }
 
 std::string BenchmarkText(const BenchmarkReport& report) {
@@ -53,17 +55,28 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     for (const std::string& warning : BenchmarkWarnings(figures)) {
         text += "Warning: " + warning + "\n";
     }
+    if (figures.logical_processor >= 0) {
+        text += "Logical processor: " + std::to_string(figures.logical_processor);
+        if (!figures.core_type.empty()) text += " (" + figures.core_type + " core)";
+        text += "; ";
+    }
+    text += "samples left out: " + std::to_string(figures.left_out) + " of " + std::to_string(figures.samples) + "\n";
+    text += Utf8("\xB1: how far the middle 80 % of a kernel's undisturbed samples lay from its figure.") + "\n";
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
     for (const LatencyTableResult& table : report.latency) {
-        text += "\n" + Utf8(table.title);
+        // Appended piece by piece: a one-character literal + std::string
+        // inserts at the front, which GCC 12 at -O2 warns about (-Wrestrict)
+        // for no fault.
+        text += '\n';
+        text += Utf8(table.title);
         if (!table.ran && !table.rows.empty()) {
             const KernelFamily family = FamilyOf(table.rows.front().kernel);
             text += "  (not run on this processor: it has no " + std::string(FamilyName(family)) + ")";
         }
         text += "\n";
         std::vector<std::vector<std::string>> cells;
-        std::vector<std::string> heading{"", Utf8(table.current.title), "Ticks"};
+        std::vector<std::string> heading{"", Utf8(table.current.title), Utf8("\xB1"), "Ticks"};
         if (figures.runs > 1) heading.push_back("Spread");
         for (const SeriesName& series : table.reference_series) heading.push_back(Utf8(series.title));
         cells.push_back(std::move(heading));
@@ -73,12 +86,13 @@ std::string BenchmarkText(const BenchmarkReport& report) {
             std::vector<std::string> line{label};
             if (row.figures.ran) {
                 line.push_back(Fixed(row.figures.cycles, 1));
+                line.push_back(Fixed(row.figures.Spread(), 2));
                 line.push_back(Fixed(row.figures.ticks_per_iteration, 2));
                 if (figures.runs > 1) {
                     line.push_back(Fixed(row.figures.cycles_min, 1) + "-" + Fixed(row.figures.cycles_max, 1));
                 }
             } else {
-                line.insert(line.end(), figures.runs > 1 ? 3 : 2, "-");
+                line.insert(line.end(), figures.runs > 1 ? 4 : 3, "-");
             }
             for (const ReferenceCell& reference : row.references) {
                 // "-" where the processor's documentation gives no figure.
@@ -89,12 +103,17 @@ std::string BenchmarkText(const BenchmarkReport& report) {
             cells.push_back(std::move(line));
         }
         text += TextTable(cells);
+        for (const LatencyResultRow& row : table.rows) {
+            if (!row.figures.note.empty()) text += "  " + Utf8(row.label) + ": " + row.figures.note + "\n";
+            if (!row.figures.fault.empty()) text += "  " + Utf8(row.label) + ": no figure: " + row.figures.fault + "\n";
+        }
     }
 
     text += "\nThroughput: millions of iterations per second\n";
     text += "Counter ticks per second (TscPerSecond): " + std::to_string(report.state.TscPerSecond) + "\n";
     for (const ThroughputTableResult& table : report.throughput) {
-        text += "\n" + Utf8(table.title) + "\n";
+        text += '\n';
+        text += Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
         for (const ThroughputResultRow& row : table.rows) {
             cells.push_back({Utf8(row.label), row.figures.ran ? std::to_string(row.value) : "-"});
@@ -145,6 +164,11 @@ json BenchmarkJson(const BenchmarkReport& report) {
                 line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
                 line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);
             }
+            line["spread"] = row.figures.ran ? json{{"low", row.figures.spread_low}, {"high", row.figures.spread_high}}
+                                             : json(nullptr);
+            line["samples"] = row.figures.samples;
+            line["left_out"] = row.figures.left_out;
+            line["note"] = row.figures.note.empty() ? json(nullptr) : json(row.figures.note);
             rows.push_back(std::move(line));
         }
         const bool ran = table.ran;
@@ -183,6 +207,11 @@ json BenchmarkJson(const BenchmarkReport& report) {
         {"runs", report.figures.runs},
         {"priority_raised", report.figures.priority_raised},
         {"busy", report.figures.busy},
+        {"logical_processor",
+         report.figures.logical_processor >= 0 ? json(report.figures.logical_processor) : json(nullptr)},
+        {"core_type", report.figures.core_type.empty() ? json(nullptr) : json(report.figures.core_type)},
+        {"samples", report.figures.samples},
+        {"left_out", report.figures.left_out},
         {"warnings", BenchmarkWarnings(report.figures)},
     };
 }
@@ -198,7 +227,13 @@ std::string ProgressBarLine(int done, int total, const std::string& name, int co
     auto bar = [&](std::size_t inside) {
         const std::size_t filled =
             std::min(inside, static_cast<std::size_t>(std::max(done, 0)) * inside / static_cast<std::size_t>(std::max(total, 1)));
-        return "[" + std::string(filled, '#') + std::string(inside - filled, '.') + "] ";
+        // Appended piece by piece: "[" + std::string inserts at the front,
+        // which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+        std::string text(1, '[');
+        text.append(filled, '#');
+        text.append(inside - filled, '.');
+        text += "] ";
+        return text;
     };
     const std::size_t frame = 3 + count.size();  // "[", "] " and the count
     if (room >= frame + kShortBar + 1 + name.size()) {
@@ -218,9 +253,12 @@ void ProgressDisplay::KernelDone(const RunProgress& progress) {
         return;
     }
     const int columns = columns_ ? columns_() : 0;
+    // Told before the bar appears: a line end too many is harmless, one
+    // missing leaves the shell's prompt behind the bar.
+    if (!bar_open_ && line_open_) line_open_(true);
+    bar_open_ = true;
     err_ << "\r" << ProgressBarLine(progress.kernels_done, progress.kernels_total, name, columns) << "\x1B[K"
          << std::flush;
-    bar_open_ = true;
 }
 
 void ProgressDisplay::MeasuringTickRate() {
@@ -229,8 +267,10 @@ void ProgressDisplay::MeasuringTickRate() {
 }
 
 void ProgressDisplay::Finish() {
-    if (bar_open_) err_ << "\n" << std::flush;
+    if (!bar_open_) return;
+    err_ << "\n" << std::flush;
     bar_open_ = false;
+    if (line_open_) line_open_(false);
 }
 
 }  // namespace quintrel

@@ -1,10 +1,11 @@
 #include "cli/options.h"
 
-#include "forms/form_table.h"
-
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
+
+#include "forms/form_table.h"
 
 namespace quintrel {
 namespace {
@@ -23,7 +24,34 @@ Argument Split(std::string_view arg) {
     return {arg, std::nullopt};
 }
 
+constexpr OptionSpec kOptions[] = {
+    {"--json", OptionValue::None, ""},
+    {"--load", OptionValue::InputFile, "FILE"},
+    {"--benchmark", OptionValue::None, ""},
+    {"--quick", OptionValue::None, ""},
+    {"--repeat", OptionValue::Number, "N"},
+    {"--save-run", OptionValue::OutputFile, "FILE"},
+    {"--report", OptionValue::OutputFile, "FILE"},
+    {"--compare", OptionValue::InputFiles, "FILE..."},
+    {"--save", OptionValue::OutputFile, "FILE"},
+    {"--help", OptionValue::None, ""},
+    {"-h", OptionValue::None, ""},
+    {"--version", OptionValue::None, ""},
+};
+
+bool Known(std::string_view name) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.name == name) return true;
+    }
+    return false;
+}
+
+// Standard input, for --load and --compare.
+constexpr std::string_view kStandardInput = "-";
+
 }  // namespace
+
+std::span<const OptionSpec> CliOptionTable() { return kOptions; }
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
@@ -52,6 +80,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             return std::string(file);
         };
 
+        if (arg.name.starts_with("-") && arg.name != kStandardInput && !Known(arg.name)) {
+            throw UsageError("unknown option " + std::string(arg.name));
+        }
         if (arg.name == "--json") {
             no_value();
             bool seen = options.json;
@@ -99,8 +130,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             bool seen = !options.compare_files.empty();
             once(seen, arg.name);
             if (arg.value) options.compare_files.push_back(file_value());
-            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.compare_files.push_back(args[++i]);
+            while (i + 1 < args.size() && (!args[i + 1].starts_with("-") || args[i + 1] == kStandardInput)) {
+                options.compare_files.push_back(args[++i]);
+            }
             if (options.compare_files.empty()) throw UsageError("option --compare needs at least one run file");
+            if (std::count(options.compare_files.begin(), options.compare_files.end(), kStandardInput) > 1) {
+                throw UsageError("option --compare reads standard input (-) only once");
+            }
         } else if (arg.name == "--instructions") {
             no_value();
             once(instructions, arg.name);
@@ -161,6 +197,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         throw UsageError(std::string(options.report_file.empty() ? "--save-run" : "--report") +
                          " goes with --benchmark: it writes the run");
     }
+    if (!options.save_run_file.empty() && options.save_run_file == options.report_file) {
+        throw UsageError("--save-run and --report name the same file");
+    }
     if (compare && !benchmark) options.action = CliAction::Compare;
     if ((options.quick || repeat) && !benchmark) {
         throw UsageError(options.quick ? "--quick goes with --benchmark or --instructions only"
@@ -214,7 +253,8 @@ std::string HelpText() {
            "                 of the processor, the run and the reference figures\n"
            "  --compare FILE...  the latency tables of these run files side by side,\n"
            "                 each figure with its ratio to the first column; with\n"
-           "                 --benchmark this machine's run is the first column\n"
+           "                 --benchmark this machine's run is the first column;\n"
+           "                 - reads one run file from standard input\n"
            "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
            "                 format --load reads\n"
            "  --instructions measure the latency and the throughput of every\n"
@@ -225,9 +265,14 @@ std::string HelpText() {
            "                 are marked \"not run on this processor\"\n"
            "  --family NAME  with --instructions: only this family (AVX, AVX-512,\n"
            "                 SSE4.1, ...)\n"
-           "  --json         print the listing or the benchmark as one JSON document\n"
-           "  --help         print this help\n"
+           "  --json         print the listing, the benchmark, the comparison or the\n"
+           "                 instruction forms as one JSON document\n"
+           "  --help, -h     print this help\n"
            "  --version      print the version\n"
+           "\n"
+           "The files of --save-run and --report are checked before the benchmark\n"
+           "starts; one that still cannot be written after it is named on standard\n"
+           "error, with the results printed all the same and the status 1.\n"
            "\n"
            "Exit status: 0 done; 1 failed (one line on standard error); 2 wrong usage;\n"
            "130 stopped by Ctrl-C (143 by SIGTERM) during --benchmark.\n";

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -32,6 +34,26 @@ struct CliOptions {
 };
 
 inline constexpr int kMaxRepeat = 1000;
+
+// What an option takes after it.
+enum class OptionValue {
+    None,
+    InputFile,   // a file that is read ("-": standard input)
+    OutputFile,  // a file that is written
+    InputFiles,  // every following argument that is not an option
+    Number,
+};
+
+struct OptionSpec {
+    std::string_view name;        // "--save-run", or "-h"
+    OptionValue value;
+    std::string_view value_name;  // "FILE", "N", "FILE..."; "" for none
+};
+
+// Every option quintrel-cli takes, "-h" (the short form of --help)
+// included: the parser knows no others, and the help text and the manual
+// page describe each one.
+std::span<const OptionSpec> CliOptionTable();
 
 // A command line quintrel-cli does not accept; what() is one line.
 class UsageError : public std::runtime_error {

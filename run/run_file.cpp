@@ -1,5 +1,6 @@
 #include "run/run_file.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -192,6 +193,25 @@ RunRecord Check(const json& document) {
         }
     }
 
+    if (const std::optional<std::int64_t> processor = IntegerMember(document, "", "logical_processor", 0, 1'000'000)) {
+        run.logical_processor = static_cast<int>(*processor);
+    }
+    run.core_type = TextMember(document, "", "core_type", false);
+    if (const auto warnings = document.find("measurement_warnings");
+        warnings != document.end() && !warnings->is_null()) {
+        if (!warnings->is_array()) Fail(std::string("measurement_warnings: expected a list, found ") + KindOf(*warnings));
+        if (warnings->size() > kMaxRunKernels) Fail("measurement_warnings: too many entries");
+        for (std::size_t i = 0; i < warnings->size(); ++i) {
+            const json& warning = (*warnings)[i];
+            if (!warning.is_string()) {
+                Fail("measurement_warnings[" + std::to_string(i) + "]: expected a text, found " + KindOf(warning));
+            }
+            const std::string& utf8 = warning.get_ref<const std::string&>();
+            if (utf8.size() > 4 * kMaxRunTextLength) Fail("measurement_warnings[" + std::to_string(i) + "]: text too long");
+            run.measurement_warnings.push_back(Utf8ToWindows1252(utf8));
+        }
+    }
+
     const json& processor = ObjectMember(document, "processor");
     run.processor.vendor = TextMember(processor, "processor.", "vendor", true);
     run.processor.signature = TextMember(processor, "processor.", "signature", false);
@@ -199,6 +219,7 @@ RunRecord Check(const json& document) {
     run.processor.name = TextMember(processor, "processor.", "name", false);
     run.processor.codename = TextMember(processor, "processor.", "codename", false);
     run.processor.microarchitecture = TextMember(processor, "processor.", "microarchitecture", false);
+    run.processor.hypervisor = TextMember(processor, "processor.", "hypervisor", false);
 
     const json& clock = ObjectMember(document, "clock");
     run.clock.core_mhz = NumberMember(clock, "clock.", "core_mhz", 0.001, kMaxRunMhz);
@@ -249,6 +270,24 @@ RunRecord Check(const json& document) {
         if (kernel.cycles_max && *kernel.cycles_max < *kernel.cycles) {
             Fail(where + ": cycles_max " + Figure(*kernel.cycles_max) + " is below cycles " + Figure(*kernel.cycles));
         }
+        kernel.spread_low = NumberMember(entry, where + ".", "spread_low", 0, kMaxRunCycles);
+        kernel.spread_high = NumberMember(entry, where + ".", "spread_high", 0, kMaxRunCycles);
+        if ((kernel.spread_low || kernel.spread_high) && !kernel.cycles) Fail(where + ": a spread needs cycles");
+        if (kernel.spread_low.has_value() != kernel.spread_high.has_value()) {
+            Fail(where + ": spread_low and spread_high go together");
+        }
+        if (kernel.spread_low && *kernel.spread_low > *kernel.spread_high) {
+            Fail(where + ": spread_low " + Figure(*kernel.spread_low) + " is above spread_high " +
+                 Figure(*kernel.spread_high));
+        }
+        constexpr std::int64_t kMaxSamples = std::int64_t{1} << 40;
+        kernel.samples = IntegerMember(entry, where + ".", "samples", 0, kMaxSamples);
+        kernel.left_out = IntegerMember(entry, where + ".", "left_out", 0, kMaxSamples);
+        if (kernel.left_out && kernel.samples && *kernel.left_out > *kernel.samples) {
+            Fail(where + ": left_out " + std::to_string(*kernel.left_out) + " is more than the " +
+                 std::to_string(*kernel.samples) + " samples");
+        }
+        kernel.note = TextMember(entry, where + ".", "note", false);
         run.kernels.push_back(std::move(kernel));
     }
     CheckForms(document, run);
@@ -320,7 +359,12 @@ std::string FormatRunFile(const RunRecord& run) {
                                        {"cycles", Nullable(k.cycles)},
                                        {"cycles_min", Nullable(k.cycles_min)},
                                        {"cycles_max", Nullable(k.cycles_max)},
-                                       {"ticks", Nullable(k.ticks)}});
+                                       {"ticks", Nullable(k.ticks)},
+                                       {"spread_low", Nullable(k.spread_low)},
+                                       {"spread_high", Nullable(k.spread_high)},
+                                       {"samples", k.samples ? ordered_json(*k.samples) : ordered_json(nullptr)},
+                                       {"left_out", k.left_out ? ordered_json(*k.left_out) : ordered_json(nullptr)},
+                                       {"note", utf8(k.note)}});
     }
     const ordered_json document{
         {"format", kRunFileFormat},
@@ -333,7 +377,8 @@ std::string FormatRunFile(const RunRecord& run) {
                                    {"brand", utf8(run.processor.brand)},
                                    {"name", utf8(run.processor.name)},
                                    {"codename", utf8(run.processor.codename)},
-                                   {"microarchitecture", utf8(run.processor.microarchitecture)}}},
+                                   {"microarchitecture", utf8(run.processor.microarchitecture)},
+                                   {"hypervisor", utf8(run.processor.hypervisor)}}},
         {"clock", ordered_json{{"core_mhz", Nullable(run.clock.core_mhz)},
                                {"tsc_mhz", Nullable(run.clock.tsc_mhz)},
                                {"tsc_per_second", run.clock.tsc_per_second ? ordered_json(*run.clock.tsc_per_second)
@@ -342,6 +387,13 @@ std::string FormatRunFile(const RunRecord& run) {
         {"runs", run.runs},
         {"priority_raised", run.priority_raised},
         {"busy", run.busy},
+        {"logical_processor", run.logical_processor ? ordered_json(*run.logical_processor) : ordered_json(nullptr)},
+        {"core_type", utf8(run.core_type)},
+        {"measurement_warnings", [&] {
+             ordered_json list = ordered_json::array();
+             for (const std::string& warning : run.measurement_warnings) list.push_back(utf8(warning));
+             return list;
+         }()},
         {"kernels", std::move(kernels)},
     };
     if (run.forms.empty()) return document.dump(2) + "\n";
@@ -398,10 +450,22 @@ RunRecord LoadRunFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    // A name that cannot be looked up for another reason than its absence
+    // (a chain of links that goes round, a folder the user may not enter)
+    // says so: "no such file" would send the user looking for a typing error.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        std::string reason = error.message();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw RunFileError(name, reason);
+    }
     if (error || !std::filesystem::exists(status)) throw RunFileError(name, "no such file");
     if (std::filesystem::is_directory(status)) throw RunFileError(name, "is a directory, not a run file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RunFileError(name, "cannot be read");
+    return LoadRunFile(in, name);
+}
+
+RunRecord LoadRunFile(std::istream& in, const std::string& name) {
     // Read at most one byte past the limit: a device or a huge file is not
     // read to its end.
     std::string text(kMaxRunFileBytes + 1, '\0');

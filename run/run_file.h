@@ -5,7 +5,7 @@
 //   SaveRunFile("mine.json", RunRecordOf(...));           // atomic replace
 //
 // A run file holds the format name and version, the processor (vendor,
-// signature, brand string, name, codename, microarchitecture), the clock
+// signature, brand string, name, codename, microarchitecture, hypervisor), the clock
 // figures and where the cycles came from, the date, the program and its
 // version, and per kernel whether it ran, its core cycles per iteration (with
 // the spread of repeated runs) and its counter ticks per iteration. The
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,9 @@ struct RunProcessor {
     std::string name;               // the page's "Porcessor:" value
     std::string codename;           // the page's "Codename;" value
     std::string microarchitecture;  // may be empty
+    // The hypervisor the processor ran under ("KVM", "VMware"); empty where
+    // it said it runs under none (or the writer did not say).
+    std::string hypervisor;
 
     friend bool operator==(const RunProcessor&, const RunProcessor&) = default;
 };
@@ -86,6 +90,14 @@ struct KernelRecord {
     std::optional<double> cycles_min;  // with repeats: the spread
     std::optional<double> cycles_max;
     std::optional<double> ticks;       // counter ticks per iteration
+    // How the kernel was measured (absent in files of earlier programs): the
+    // 10th and 90th percentiles of its undisturbed samples, the samples
+    // taken and left out, the two-speed note ("" for none).
+    std::optional<double> spread_low;
+    std::optional<double> spread_high;
+    std::optional<std::int64_t> samples;
+    std::optional<std::int64_t> left_out;
+    std::string note;
 
     friend bool operator==(const KernelRecord&, const KernelRecord&) = default;
 };
@@ -120,6 +132,12 @@ struct RunRecord {
     // priority, or another process took the processor during it.
     bool priority_raised = true;
     bool busy = false;
+    // The logical processor the run kept its thread on and its kind of core
+    // ("performance", "efficient" or ""); what went wrong in the measurement
+    // (the cycle counter's failure, kernels without a figure).
+    std::optional<int> logical_processor;
+    std::string core_type;
+    std::vector<std::string> measurement_warnings;
     std::vector<KernelRecord> kernels;
     // The instruction forms, where the run measured them; none otherwise.
     // Files without the key "forms" (every version-1 file of earlier
@@ -162,8 +180,12 @@ std::string FormatRunFile(const RunRecord& run);
 RunRecord ParseRunFile(std::string_view text, const std::string& name);
 
 // Reads and parses a file. Throws RunFileError for a missing, unreadable,
-// oversized or invalid file.
+// oversized or invalid file, or a chain of links that goes round.
 RunRecord LoadRunFile(const std::filesystem::path& path);
+
+// The same for a stream (standard input), read up to the size limit; `name`
+// names it in errors.
+RunRecord LoadRunFile(std::istream& in, const std::string& name);
 
 // Writes the run to `path` through the atomic file writer: an earlier file
 // of that name stays as it was when the write fails. `naming` says who chose

@@ -6,6 +6,7 @@
 
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
+#include "run/benchmark.h"
 
 namespace quintrel {
 namespace {
@@ -20,6 +21,28 @@ std::string Trimmed(std::string text) {
 
 RunProcessor ProcessorOfPage(const ProcessorPage& page) {
     RunProcessor processor;
+    // The identification is the one source of the processor's facts; the
+    // panels show them, but a panel holds whatever the last filling wrote.
+    if (const std::optional<Identification>& id = page.Identified()) {
+        processor.vendor = id->vendor;
+        processor.brand = Trimmed(id->brand);
+        if (id->modern) {
+            processor.name = id->modern->name;
+            processor.codename = id->modern->codename;
+            processor.microarchitecture = id->modern->microarchitecture;
+        } else {
+            processor.name = id->legacy.name;
+            processor.codename = id->legacy.codename;
+        }
+        if (processor.microarchitecture == "unknown") processor.microarchitecture.clear();
+        if (id->cpuid_available) {
+            char signature[16];
+            std::snprintf(signature, sizeof signature, "%07X", id->leaf1_eax);
+            processor.signature = signature;
+        }
+        if (id->hypervisor) processor.hypervisor = id->hypervisor->name;
+        return processor;
+    }
     processor.vendor = page.Panel("Panel10").caption;
     processor.brand = Trimmed(page.Panel("Panel23").caption);
     processor.name = page.Panel("Panel11").caption;
@@ -52,6 +75,9 @@ RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_se
     run.clock.cycle_source = std::string(CycleSourceName(figures.source));
     run.priority_raised = figures.priority_raised;
     run.busy = figures.busy;
+    if (figures.logical_processor >= 0) run.logical_processor = figures.logical_processor;
+    run.core_type = figures.core_type;
+    run.measurement_warnings = MeasurementWarnings(figures);
     // A figure beyond what a run file may hold (a clock that stopped) is
     // kept at the limit rather than making the file unreadable.
     const auto held = [](double value) { return std::clamp(value, 0.0, kMaxRunCycles); };
@@ -70,6 +96,15 @@ RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_se
                 kernel.cycles_min = std::min(held(measured.cycles_min), *kernel.cycles);
                 kernel.cycles_max = std::max(held(measured.cycles_max), *kernel.cycles);
             }
+            if (measured.samples > 0) {
+                kernel.spread_low = held(measured.spread_low);
+                kernel.spread_high = std::max(held(measured.spread_high), *kernel.spread_low);
+            }
+            kernel.note = measured.note;
+        }
+        if (measured.samples > 0) {
+            kernel.samples = static_cast<std::int64_t>(measured.samples);
+            kernel.left_out = static_cast<std::int64_t>(measured.left_out);
         }
         run.kernels.push_back(std::move(kernel));
     }

@@ -11,8 +11,10 @@ namespace quintrel {
 
 class ProcessorPage;
 
-// The processor as a filled processor page names it, with the leaf-1
-// signature read through the CPUID seam (a recording in tests).
+// The processor as the identification of a filled processor page names it:
+// its vendor, leaf-1 signature, brand string, the name and codename of the
+// table that names it, microarchitecture and hypervisor. Before the page's
+// first activation, only what the page shows.
 RunProcessor ProcessorOfPage(const ProcessorPage& page);
 
 // The record of a run: its clocks and cycle source, and one entry per

@@ -128,8 +128,11 @@ TEST(CliOptions, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, HelpText());
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--load FILE", "--benchmark", "--save FILE", "--json", "--help", "--version"}) {
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Every option the parser knows is in the help, with what it takes.
+    for (const OptionSpec& option : CliOptionTable()) {
+        std::string entry(option.name);
+        if (!option.value_name.empty()) entry += " " + std::string(option.value_name);
+        EXPECT_NE(help.out.find(entry), std::string::npos) << entry;
     }
     const CliResult version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);

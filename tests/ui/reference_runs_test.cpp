@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "run/benchmark.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
@@ -42,6 +43,7 @@ protected:
         settings.set_priority = [](PriorityClass) {};
     settings.priority_raised = [] { return true; };
     settings.use_cycle_counter = false;
+    settings.thread_time = [] { return QueryPerformanceCounter(); };
         settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
         Form1->SetRunSettings(settings);
         Form1->Show();
