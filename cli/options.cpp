@@ -34,6 +34,8 @@ constexpr OptionSpec kOptions[] = {
     {"--report", OptionValue::OutputFile, "FILE"},
     {"--compare", OptionValue::InputFiles, "FILE..."},
     {"--save", OptionValue::OutputFile, "FILE"},
+    {"--instructions", OptionValue::None, ""},
+    {"--family", OptionValue::Name, "NAME"},
     {"--help", OptionValue::None, ""},
     {"-h", OptionValue::None, ""},
     {"--version", OptionValue::None, ""},
