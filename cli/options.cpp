@@ -1,11 +1,11 @@
 #include "cli/options.h"
 
-#include "forms/form_table.h"
-
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
+
+#include "forms/form_table.h"
 
 namespace quintrel {
 namespace {

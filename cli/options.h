@@ -42,7 +42,7 @@ enum class OptionValue {
     OutputFile,  // a file that is written
     InputFiles,  // every following argument that is not an option
     Number,
-    Name,        // a word: an instruction family
+    Name,        // a word of a fixed list (a family of the instruction forms)
 };
 
 struct OptionSpec {
