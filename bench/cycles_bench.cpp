@@ -20,7 +20,7 @@ namespace {
 using namespace quintrel;
 
 struct Timed {
-    BenchmarkReport report;
+    RunOutcome report;
     double seconds = 0;
 };
 
@@ -35,7 +35,7 @@ Timed Run(bool quick) {
 }
 
 void PrintHead(const char* name, const Timed& run) {
-    const KernelFiguresTable& f = run.report.figures;
+    const KernelFiguresTable& f = run.report.state.Figures;
     std::printf("%-8s %6.2f s  core %7.1f MHz  counter %7.1f MHz  source %s%s%s\n", name, run.seconds, f.core_mhz,
                 f.tsc_mhz, std::string(CycleSourceName(f.source)).c_str(), f.busy ? "  (busy)" : "",
                 f.priority_raised ? "" : "  (priority not raised)");
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     double worst_quick = 0;
     double worst_between = 0;
     for (const KernelEntry& entry : kKernelTable) {
-        const KernelFigures& q1 = quick[0].report.figures[entry.id];
-        const KernelFigures& q2 = quick[1].report.figures[entry.id];
+        const KernelFigures& q1 = quick[0].report.state.Figures[entry.id];
+        const KernelFigures& q2 = quick[1].report.state.Figures[entry.id];
         if (!q1.ran) {
             continue;
         }
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
                         q1.cycles, q2.cycles, quick_diff);
             continue;
         }
-        const KernelFigures& f1 = full[0].report.figures[entry.id];
-        const KernelFigures& f2 = full[1].report.figures[entry.id];
+        const KernelFigures& f1 = full[0].report.state.Figures[entry.id];
+        const KernelFigures& f2 = full[1].report.state.Figures[entry.id];
         const double full_diff = f2.cycles - f1.cycles;
         const double between = (q1.cycles + q2.cycles) / 2 - (f1.cycles + f2.cycles) / 2;
         worst_full = std::max(worst_full, std::fabs(full_diff));

@@ -17,8 +17,8 @@ KernelFamily FamilyOf(KernelId id) {
     return entry != nullptr ? entry->family : KernelFamily::Fpu;
 }
 
-bool Ran(const BenchmarkReport& report, KernelId id) {
-    return std::find(report.kernels_run.begin(), report.kernels_run.end(), id) != report.kernels_run.end();
+bool Ran(const RunOutcome& run, KernelId id) {
+    return std::find(run.kernels_run.begin(), run.kernels_run.end(), id) != run.kernels_run.end();
 }
 
 std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
@@ -35,24 +35,20 @@ json FigureOrNull(bool ran, double value) { return ran ? json(value) : json(null
 
 }  // namespace
 
-std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures) {
-    return RunConditionWarnings(figures.priority_raised, figures.busy);
-}
-
-std::string BenchmarkText(const BenchmarkReport& report) {
-    const KernelFiguresTable& figures = report.figures;
+std::string BenchmarkText(const RunOutcome& run) {
+    const KernelFiguresTable& figures = run.state.Figures;
     std::string text = "Core clock: " + Fixed(figures.core_mhz, 1) + " MHz; counter: " + Fixed(figures.tsc_mhz, 1) +
                        " MHz; cycles: " + std::string(CycleSourceName(figures.source)) + "\n";
     if (figures.runs > 1) {
         text += "Each figure is the median of " + std::to_string(figures.runs) +
                 " runs; Spread: the smallest and largest cycle figure.\n";
     }
-    for (const std::string& warning : BenchmarkWarnings(figures)) {
+    for (const std::string& warning : RunWarningTexts(RecordOfRun(run))) {
         text += "Warning: " + warning + "\n";
     }
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
-    for (const LatencyTableResult& table : report.latency) {
+    for (const LatencyTableResult& table : LatencyTableResults(figures)) {
         text += "\n" + Utf8(table.title);
         if (!table.ran && !table.rows.empty()) {
             const KernelFamily family = FamilyOf(table.rows.front().kernel);
@@ -88,8 +84,8 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     }
 
     text += "\nThroughput: millions of iterations per second\n";
-    text += "Counter ticks per second (TscPerSecond): " + std::to_string(report.state.TscPerSecond) + "\n";
-    for (const ThroughputTableResult& table : report.throughput) {
+    text += "Counter ticks per second (TscPerSecond): " + std::to_string(run.state.TscPerSecond) + "\n";
+    for (const ThroughputTableResult& table : ThroughputTableResults(run.state.TscPerSecond, run.state.Flags, figures)) {
         text += "\n" + Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
         for (const ThroughputResultRow& row : table.rows) {
@@ -100,10 +96,11 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     return text;
 }
 
-json BenchmarkJson(const BenchmarkReport& report) {
-    const FamilyFlags& flags = report.state.Flags;
+json BenchmarkJson(const RunOutcome& run) {
+    const KernelFiguresTable& figures = run.state.Figures;
+    const FamilyFlags& flags = run.state.Flags;
     json kernels_run = json::array();
-    for (const KernelId id : report.kernels_run) {
+    for (const KernelId id : run.kernels_run) {
         const KernelEntry* entry = FindKernel(id);
         kernels_run.push_back(entry != nullptr ? std::string(entry->name) : std::to_string(SlotIndex(id)));
     }
@@ -113,7 +110,7 @@ json BenchmarkJson(const BenchmarkReport& report) {
     };
 
     json latency = json::array();
-    for (const LatencyTableResult& table : report.latency) {
+    for (const LatencyTableResult& table : LatencyTableResults(figures)) {
         json series = json::array();
         series.push_back(json{{"name", table.current.name}, {"title", JsonText(table.current.title)}});
         for (const SeriesName& reference : table.reference_series) {
@@ -131,13 +128,13 @@ json BenchmarkJson(const BenchmarkReport& report) {
             }
             json line{{"label", JsonText(row.label)},
                       {"kernel", kernel_name(row.kernel)},
-                      {"measured", Ran(report, row.kernel)},
+                      {"measured", Ran(run, row.kernel)},
                       {"current", row.current},
                       {"references", std::move(references)},
                       {"cycles", FigureOrNull(row.figures.ran, row.figures.cycles)},
                       {"ticks", FigureOrNull(row.figures.ran, row.figures.ticks_per_iteration)},
                       {"throughput_kernel", MeasuresThroughput(row.kernel)}};
-            if (report.figures.runs > 1) {
+            if (figures.runs > 1) {
                 line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
                 line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);
             }
@@ -152,7 +149,7 @@ json BenchmarkJson(const BenchmarkReport& report) {
     }
 
     json throughput = json::array();
-    for (const ThroughputTableResult& table : report.throughput) {
+    for (const ThroughputTableResult& table : ThroughputTableResults(run.state.TscPerSecond, flags, figures)) {
         json rows = json::array();
         for (const ThroughputResultRow& row : table.rows) {
             rows.push_back(json{{"label", JsonText(row.label)},
@@ -166,21 +163,23 @@ json BenchmarkJson(const BenchmarkReport& report) {
                                   {"rows", std::move(rows)}});
     }
 
-    return json{
+    // The run file first, so that the document is one; then the tables.
+    const RunRecord record = RecordOfRun(run);
+    json document = json::parse(FormatRunFile(record));
+    const std::pair<const char*, json> tables[] = {
         {"flags", json{{"mmx", flags.Mmx == 1}, {"3dnow", flags.ThreeDNow == 1}, {"sse", flags.Sse == 1},
                        {"sse2", flags.Sse2 == 1}}},
         {"kernels_run", std::move(kernels_run)},
-        {"tsc_per_second", report.state.TscPerSecond},
+        {"tsc_per_second", run.state.TscPerSecond},
         {"latency", std::move(latency)},
         {"throughput", std::move(throughput)},
-        {"core_mhz", report.figures.core_mhz},
-        {"tsc_mhz", report.figures.tsc_mhz},
-        {"cycle_source", std::string(CycleSourceName(report.figures.source))},
-        {"runs", report.figures.runs},
-        {"priority_raised", report.figures.priority_raised},
-        {"busy", report.figures.busy},
-        {"warnings", BenchmarkWarnings(report.figures)},
+        {"core_mhz", figures.core_mhz},
+        {"tsc_mhz", figures.tsc_mhz},
+        {"cycle_source", std::string(CycleSourceName(figures.source))},
+        {"warnings", RunWarningTexts(record)},
     };
+    for (const auto& [key, value] : tables) document[key] = value;
+    return document;
 }
 
 std::string ProgressBarLine(int done, int total, const std::string& name, int columns) {

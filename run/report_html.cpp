@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "cpuinfo/processor_page.h"
-#include "platform/ansi_text.h"
-#include "run/benchmark.h"
+#include "text/ansi_text.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
+#include "run/run_record.h"
 
 namespace quintrel {
 namespace {
@@ -164,38 +164,6 @@ svg.bars text.v{font-size:7px;fill:#333}
 
 }  // namespace
 
-std::vector<std::string> RunWarnings(const RunRecord& run) {
-    std::vector<std::string> warnings;
-    for (const KernelFamily family :
-         {KernelFamily::Mmx, KernelFamily::Fpu, KernelFamily::ThreeDNow, KernelFamily::Sse, KernelFamily::Sse2}) {
-        bool listed = false, ran = false;
-        for (const KernelEntry& entry : kKernelTable) {
-            if (entry.family != family || entry.run == nullptr) continue;
-            if (const KernelRecord* record = run.Find(entry.name)) {
-                listed = true;
-                ran = ran || record->ran;
-            }
-        }
-        if (listed && !ran) {
-            warnings.push_back(std::string(FamilyName(family)) + " not run on this processor: its tables show no figures.");
-        }
-    }
-    for (const KernelRecord& kernel : run.kernels) {
-        const std::optional<double> figure = kernel.cycles ? kernel.cycles : kernel.ticks;
-        if (kernel.ran && figure && *figure == 0) {
-            warnings.push_back(kernel.kernel + " ran in less than one counter tick per iteration: its figure reads 0.");
-        }
-    }
-    const std::vector<std::string> conditions = RunConditionWarnings(run.priority_raised, run.busy);
-    warnings.insert(warnings.end(), conditions.begin(), conditions.end());
-    if (run.clock.cycle_source == kCycleSourceCounterTicks) {
-        warnings.push_back(
-            "The figures are counter ticks per iteration, truncated: where the counter does not run at the core "
-            "clock they are not core cycles.");
-    }
-    return warnings;
-}
-
 std::string SharedReportHtml(const SharedReport& report) {
     const RunRecord& run = report.run;
     std::string html =
@@ -248,7 +216,7 @@ std::string SharedReportHtml(const SharedReport& report) {
     html += "</table></div>\n";
 
     // Warnings.
-    std::vector<std::string> warnings = RunWarnings(run);
+    const std::vector<std::string> warnings = RunWarningTexts(run);
     if (!warnings.empty()) {
         html += "<h2>Warnings</h2>\n<ul class=warnings>\n";
         for (const std::string& warning : warnings) html += "<li>" + Html(warning) + "</li>\n";

@@ -256,15 +256,15 @@ std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFl
     return rows;
 }
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
-                                                    const KernelResultSlots& results) {
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures) {
     std::vector<LatencyTableResult> tables;
     for (const LatencyTable& table : kLatencyTables) {
         LatencyTableResult out{table.chart, table.title, LatencyTableRan(table, figures), table.current, {}, {}};
         const auto references = table.ReferenceSeries();
         out.reference_series.assign(references.begin(), references.end());
         for (const LatencyTableRow& row : table.rows) {
-            LatencyResultRow line{row.label, row.kernel, results[row.kernel], figures[row.kernel], {}};
+            const KernelFigures& kernel = figures[row.kernel];
+            LatencyResultRow line{row.label, row.kernel, SlotFigure(kernel.ticks, kernel.iterations), kernel, {}};
             line.references.assign(row.references.begin(), row.references.begin() + table.reference_count);
             out.rows.push_back(std::move(line));
         }

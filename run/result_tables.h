@@ -142,7 +142,7 @@ std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFl
 struct LatencyResultRow {
     std::string_view label;
     KernelId kernel;
-    std::int32_t current = 0;  // the KernelResult slot: ticks per iteration, truncated
+    std::int32_t current = 0;  // the slot figure: ticks per iteration, truncated (0 where it did not run)
     KernelFigures figures;     // ticks and cycles as measured
     std::vector<ReferenceCell> references;  // one per reference series
 };
@@ -156,8 +156,7 @@ struct LatencyTableResult {
     std::vector<LatencyResultRow> rows;
 };
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
-                                                    const KernelResultSlots& results = KernelResult);
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures);
 
 // The kernels whose iterations do not depend on each other, so that their
 // figure is the throughput of the instruction, not its latency: SQRTPS,

@@ -50,17 +50,4 @@ void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, con
     }
 }
 
-std::string RunWarningText(const KernelFiguresTable& figures) {
-    if (!figures.priority_raised && figures.busy) {
-        return "Figures may be high: busy, low priority";
-    }
-    if (figures.busy) {
-        return "Figures may be high: the machine was busy";
-    }
-    if (!figures.priority_raised) {
-        return "Figures may be high: priority not raised";
-    }
-    return "";
-}
-
 }  // namespace quintrel

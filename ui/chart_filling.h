@@ -28,8 +28,4 @@ inline constexpr const char* kRunWarningLabel = "Label200";
 // (below its own foot line); the others show their own foot alone.
 void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, const FamilyFlags& flags);
 
-// The caption of kRunWarningLabel after a run: empty for a clean run,
-// otherwise what may have made the figures too high.
-std::string RunWarningText(const KernelFiguresTable& figures);
-
 }  // namespace quintrel

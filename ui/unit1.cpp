@@ -12,7 +12,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
-#include "toolkit/text.h"
+#include "text/ansi_text.h"
 
 // The build label names the minor number of the project's version: "Build 17"
 // for 0.17.
@@ -293,7 +293,7 @@ void TForm1::ShowFilesWritten(const std::string& files) {
     FindLabel("StatusFiles").ShowCaptionFor("Saved " + files, kStatusMilliseconds,
                                             [&warning] { warning.SetVisible(true); });
     FindLabel("StatusFolder")
-        .ShowCaptionFor(error ? std::string() : "in " + Win1252FromUtf8(folder), kStatusMilliseconds);
+        .ShowCaptionFor(error ? std::string() : "in " + Utf8ToWindows1252(folder), kStatusMilliseconds);
 }
 
 void TForm1::Button2Click() {

@@ -16,6 +16,8 @@
 #include "cpuinfo/cpuid_source.h"
 #include "measure/kernels.h"
 #include "platform/interrupt.h"
+#include "run/run_file.h"
+#include "run/run_record.h"
 #include "run/benchmark.h"
 #include "run/result_tables.h"
 #include "support/fixtures.h"
@@ -108,7 +110,22 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
         EXPECT_EQ(benchmark.at("tsc_mhz"), 2400.0);
         EXPECT_EQ(benchmark.at("core_mhz"), 2400.0);
         EXPECT_EQ(benchmark.at("runs"), 1);
-        EXPECT_EQ(benchmark.at("warnings"), json::array());
+        // The one list of the run's warnings: here only the families the
+        // processor lacks.
+        std::vector<std::string> not_run;
+        for (const KernelFamily family : {KernelFamily::Mmx, KernelFamily::ThreeDNow, KernelFamily::Sse,
+                                          KernelFamily::Sse2}) {
+            if (!processor.flags.Has(family)) {
+                not_run.push_back(std::string(FamilyName(family)) +
+                                  " not run on this processor: its tables show no figures.");
+            }
+        }
+        EXPECT_EQ(benchmark.at("warnings").get<std::vector<std::string>>(), not_run);
+        // The document is the run file of the run as well: --compare reads it.
+        const RunRecord record = ParseRunFile(run.result.out, "run.json");
+        EXPECT_EQ(record.program, "quintrel-cli");
+        EXPECT_EQ(record.processor.vendor, std::string(processor.file).substr(0, 12));
+        EXPECT_EQ(RunWarningTexts(record), not_run);
 
         const auto tables = LatencyTables();
         const json& latency = benchmark.at("latency");
@@ -389,9 +406,13 @@ TEST(CliBenchmark, WarnsWhenThePriorityStayedLow) {
                                            environment.run.priority_raised = [] { return false; };
                                        });
     ASSERT_EQ(run.result.status, 0) << run.result.err;
+    // The warnings stand between the clock line and the tables, the same
+    // list the report and the JSON give.
     const std::vector<std::string> lines = Lines(run.result.out);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_TRUE(lines[1].starts_with("Warning: The run could not raise its priority")) << run.result.out;
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "Warning: MMX not run on this processor: its tables show no figures.") << run.result.out;
+    EXPECT_TRUE(lines[5].starts_with("Warning: The run could not raise its priority")) << run.result.out;
+    EXPECT_EQ(lines[6], "") << run.result.out;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "cpuinfo/cpuid_dump.h"
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 #include "support/fixtures.h"
 #include "sysinfo/game_info.h"
 
