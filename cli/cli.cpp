@@ -20,7 +20,7 @@
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "run/headless.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "run/run_record.h"
 #include "sysinfo/game_info.h"
 

@@ -6,6 +6,7 @@
 
 #include "toolkit/chart.h"
 #include "toolkit/form.h"
+#include "ui/chart_design.h"
 
 namespace quintrel {
 
@@ -15,7 +16,7 @@ void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
     std::vector<Series*> targets;
     targets.reserve(rows.size());
     for (const ChartRow& row : rows) {
-        targets.push_back(&charts.FindSeries(row.series));
+        targets.push_back(&charts.FindSeries(std::string(SeriesComponent(row.series))));
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
@@ -43,10 +44,10 @@ void SetNotRun(Chart& chart, bool not_run) {
 
 void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, const FamilyFlags& flags) {
     for (const LatencyTable& table : LatencyTables()) {
-        SetNotRun(charts.FindChart(table.chart), !LatencyTableRan(table, figures));
+        SetNotRun(charts.FindChart(std::string(ChartComponent(table.chart))), !LatencyTableRan(table, figures));
     }
     for (const ThroughputTable& table : ThroughputTables()) {
-        SetNotRun(charts.FindChart(table.chart), !flags.Has(table.family));
+        SetNotRun(charts.FindChart(std::string(ChartComponent(table.chart))), !flags.Has(table.family));
     }
 }
 

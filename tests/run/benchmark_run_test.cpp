@@ -399,7 +399,7 @@ TEST_F(BenchmarkRunTest, HeadlessRunTakesTheFlagsFromItsIdentificationAndReports
     EXPECT_EQ(throughput[0].rows[5].label, "PADDD");
     EXPECT_EQ(throughput[0].rows[5].value, 666);
     const auto& three_d_now = throughput[6];
-    EXPECT_EQ(three_d_now.series, "Series23");
+    EXPECT_EQ(three_d_now.series, "3dnow_throughput.current");
     EXPECT_EQ(three_d_now.rows[2].label, "DIV 24bit");
     EXPECT_EQ(three_d_now.rows[2].result, 0);
     EXPECT_EQ(three_d_now.rows[2].value, 0);

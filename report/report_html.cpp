@@ -1,8 +1,9 @@
-#include "run/report_html.h"
+#include "report/report_html.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "charts/chart_catalogue.h"
 #include "cpuinfo/processor_page.h"
 #include "text/ansi_text.h"
 #include "run/comparison.h"
@@ -58,11 +59,14 @@ std::string Hex(RunColor c) {
     return text;
 }
 
-constexpr RunColor kCurrentColor{255, 0, 0};
-constexpr RunColor kP4Color{0, 128, 255};
-constexpr RunColor kAthlonColor{255, 255, 0};
+// A series' colour as the windows draw it: from the chart catalogue.
+RunColor ColorOf(std::string_view series_key) {
+    const Color color = CatalogueSeries(series_key).color;
+    return RunColor{color.red, color.green, color.blue};
+}
 
-RunColor ReferenceColor(std::string_view title) { return title.starts_with("P4") ? kP4Color : kAthlonColor; }
+// "Current" is drawn in the same colour on every chart.
+RunColor CurrentColor() { return ColorOf(LatencyTables().front().current.name); }
 
 std::string CellText(const ComparisonCell& cell) {
     switch (cell.status) {
@@ -115,7 +119,7 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
         }
         for (std::size_t i = 0; i < row.references.size(); ++i) {
             group_bars.push_back({static_cast<double>(row.references[i].cycles),
-                                  ReferenceColor(table.reference_series[i].title)});
+                                  ColorOf(table.reference_series[i].name)});
         }
         int bar_y = y + 2;
         for (const Bar& bar : group_bars) {
@@ -180,7 +184,7 @@ std::string SharedReportHtml(const SharedReport& report) {
         for (const PageRow& row : report.page->Rows()) {
             if (row.value.empty() && row.caption.empty()) continue;
             // The version line's design caption: this system gives no version line.
-            if (row.value_name == "Label192" && row.value == "Label192") continue;
+            if (row.key == "version_line" && row.value == row.value_name) continue;
             std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
             html += "<tr><th>" + Html(caption) + "</th><td>" + Html(row.value) +
                     (row.unit.empty() || row.value.empty() ? "" : " " + Html(row.unit)) + "</td></tr>\n";
@@ -225,14 +229,14 @@ std::string SharedReportHtml(const SharedReport& report) {
 
     // Latency.
     std::vector<const RunRecord*> runs{&run};
-    std::vector<RunColor> colors{kCurrentColor};
+    std::vector<RunColor> colors{CurrentColor()};
     for (std::size_t i = 0; i < report.references.size(); ++i) {
         runs.push_back(&report.references[i]);
         colors.push_back(kAddedRunColors[i % kMaxAddedRuns]);
     }
     const Comparison comparison = CompareRuns(runs);
     html += "<h2>Latency: cycles per iteration</h2>\n<p>Lower is better. Columns: ";
-    html += "<span class=swatch style=\"background:" + Hex(kCurrentColor) + "\"></span>Current (this run)";
+    html += "<span class=swatch style=\"background:" + Hex(CurrentColor()) + "\"></span>Current (this run)";
     for (std::size_t i = 0; i < report.references.size(); ++i) {
         html += ", <span class=swatch style=\"background:" + Hex(colors[i + 1]) + "\"></span>" +
                 Html(RunTitle(report.references[i], 40)) + " (" + Html(report.references[i].date.substr(0, 10)) + ")";
