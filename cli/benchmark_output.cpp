@@ -33,6 +33,9 @@ std::string Fixed(double value, int decimals) {
 // A figure of a kernel that ran, or null.
 json FigureOrNull(bool ran, double value) { return ran ? json(value) : json(nullptr); }
 
+// A reference figure, or null where none is published.
+json ReferenceOrNull(const ReferenceCell& cell) { return cell.cycles ? json(*cell.cycles) : json(nullptr); }
+
 }  // namespace
 
 std::string BenchmarkText(const RunOutcome& run) {
@@ -74,8 +77,9 @@ std::string BenchmarkText(const RunOutcome& run) {
                 line.insert(line.end(), figures.runs > 1 ? 3 : 2, "-");
             }
             for (const ReferenceCell& reference : row.references) {
-                std::string cell = std::to_string(reference.cycles);
-                if (reference.label != row.label) cell += " (" + Utf8(reference.label) + ")";
+                // "-" where the processor's documentation gives no figure.
+                std::string cell = reference.cycles ? std::to_string(*reference.cycles) : "-";
+                if (reference.cycles && reference.label != row.label) cell += " (" + Utf8(reference.label) + ")";
                 line.push_back(std::move(cell));
             }
             cells.push_back(std::move(line));
@@ -124,7 +128,7 @@ json BenchmarkJson(const RunOutcome& run) {
                     i < table.reference_series.size() ? table.reference_series[i].title : std::string_view();
                 references.push_back(json{{"series", JsonText(series_title)},
                                           {"label", JsonText(row.references[i].label)},
-                                          {"cycles", row.references[i].cycles}});
+                                          {"cycles", ReferenceOrNull(row.references[i])}});
             }
             json line{{"label", JsonText(row.label)},
                       {"kernel", kernel_name(row.kernel)},

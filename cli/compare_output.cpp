@@ -1,6 +1,7 @@
 #include "cli/compare_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/text.h"
@@ -17,6 +18,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 json Nullable(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
+json Nullable(const std::optional<std::int32_t>& value) { return value ? json(*value) : json(nullptr); }
 
 Comparison CompareColumns(const std::vector<CompareColumn>& columns) {
     std::vector<const RunRecord*> runs;
@@ -117,7 +119,7 @@ json CompareJson(const std::vector<CompareColumn>& columns) {
             for (std::size_t i = 0; i < row.references.size(); ++i) {
                 references.push_back(json{{"series", JsonText(table.reference_series[i].title)},
                                           {"label", JsonText(row.references[i].label)},
-                                          {"cycles", row.references[i].cycles}});
+                                          {"cycles", Nullable(row.references[i].cycles)}});
             }
             const KernelEntry* entry = FindKernel(row.kernel);
             rows.push_back(json{{"label", JsonText(row.label)},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <optional>
 
 #include "charts/chart_catalogue.h"
 #include "cpuinfo/processor_page.h"
@@ -92,9 +94,11 @@ struct Bar {
 // One latency table as a horizontal bar picture: a group of bars per row,
 // in the order of the table's columns.
 std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>& run_colors) {
+    // Bars as tall as the figures written after them, so that every text
+    // stays readable where the picture is drawn smaller (see kStyle).
     const int label_width = 90;
     const int width = 560;
-    const int bar_height = 6;
+    const int bar_height = 12;
     const std::size_t bars = run_colors.size() + table.reference_series.size();
     const int group = static_cast<int>(bars) * bar_height + 8;
     const int height = static_cast<int>(table.rows.size()) * group + 24;
@@ -103,7 +107,9 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
         for (const ComparisonCell& cell : row.cells) {
             if (cell.cycles) high = std::max(high, *cell.cycles);
         }
-        for (const ReferenceCell& reference : row.references) high = std::max<double>(high, reference.cycles);
+        for (const ReferenceCell& reference : row.references) {
+            if (reference.cycles) high = std::max<double>(high, *reference.cycles);
+        }
     }
     // Room on the right for the figure after the longest bar.
     const double scale = (width - label_width - 70) / high;
@@ -118,8 +124,8 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
             group_bars.push_back({row.cells[i].cycles.value_or(-1), run_colors[i]});
         }
         for (std::size_t i = 0; i < row.references.size(); ++i) {
-            group_bars.push_back({static_cast<double>(row.references[i].cycles),
-                                  ColorOf(table.reference_series[i].name)});
+            const std::optional<std::int32_t> cycles = row.references[i].cycles;
+            group_bars.push_back({cycles ? static_cast<double>(*cycles) : -1.0, ColorOf(table.reference_series[i].name)});
         }
         int bar_y = y + 2;
         for (const Bar& bar : group_bars) {
@@ -129,7 +135,7 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
                        std::to_string(length) + "\" height=\"" + std::to_string(bar_height - 1) + "\" fill=\"" +
                        Hex(bar.color) + "\" stroke=\"#000\" stroke-width=\"0.5\"/>";
                 svg += "<text class=v x=\"" + std::to_string(label_width + length + 3) + "\" y=\"" +
-                       std::to_string(bar_y + bar_height - 1) + "\">" + Fixed(bar.value, 1) + "</text>\n";
+                       std::to_string(bar_y + bar_height - 2) + "\">" + Fixed(bar.value, 1) + "</text>\n";
             }
             bar_y += bar_height;
         }
@@ -142,6 +148,9 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
     return svg;
 }
 
+// Column headings wrap rather than shorten a processor's name. The bar
+// pictures never get narrower than 480 pixels (their box scrolls instead), so
+// that their 11 and 12 pixel texts are drawn at least 9 pixels high.
 const char* kStyle = R"(<style>
 body{font-family:"Liberation Sans",Arial,sans-serif;margin:0 auto;max-width:60em;padding:1em;color:#000;background:#fff}
 h1{color:#2a00ff;font-size:1.6em;margin:0 0 .2em}
@@ -152,14 +161,14 @@ p.meta{color:#444;margin:0}
 table{border-collapse:collapse;margin:.3em 0}
 th,td{border:1px solid #bbb;padding:.15em .5em;text-align:right;white-space:nowrap}
 th:first-child,td:first-child{text-align:left}
-thead th{background:#eee}
+thead th{background:#eee;white-space:normal;vertical-align:bottom;min-width:5em}
 td.na,.na{color:#888}
 table.processor td{white-space:normal;text-align:left}
 small{color:#555}
 .swatch{display:inline-block;width:.8em;height:.8em;border:1px solid #000;margin-right:.3em;vertical-align:middle}
 ul.warnings li{color:#a00}
-svg.bars{width:100%;max-width:560px;height:auto;display:block;font-size:9px}
-svg.bars text.v{font-size:7px;fill:#333}
+svg.bars{width:100%;min-width:480px;max-width:560px;height:auto;display:block;font-size:12px}
+svg.bars text.v{font-size:11px;fill:#333}
 .section{break-inside:avoid;page-break-inside:avoid}
 @media print{body{max-width:none;padding:0}h2{break-after:avoid}.wrap{overflow:visible}}
 @media (max-width:40em){body{padding:.4em}th,td{padding:.1em .3em}}
@@ -239,13 +248,13 @@ std::string SharedReportHtml(const SharedReport& report) {
     html += "<span class=swatch style=\"background:" + Hex(CurrentColor()) + "\"></span>Current (this run)";
     for (std::size_t i = 0; i < report.references.size(); ++i) {
         html += ", <span class=swatch style=\"background:" + Hex(colors[i + 1]) + "\"></span>" +
-                Html(RunTitle(report.references[i], 40)) + " (" + Html(report.references[i].date.substr(0, 10)) + ")";
+                Html(RunTitle(report.references[i], 0)) + " (" + Html(report.references[i].date.substr(0, 10)) + ")";
     }
     html += "; then the fixed reference figures.</p>\n";
     for (const ComparisonTable& table : comparison.tables) {
         html += "<div class=section>\n<h3>" + Html(table.title) + "</h3>\n<div class=wrap><table>\n<thead><tr><th></th><th>Current</th>";
         for (std::size_t i = 0; i < report.references.size(); ++i) {
-            html += "<th>" + Html(RunTitle(report.references[i], 24)) + "</th>";
+            html += "<th>" + Html(RunTitle(report.references[i], 0)) + "</th>";
         }
         for (const SeriesName& series : table.reference_series) html += "<th>" + Html(series.title) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
@@ -253,12 +262,17 @@ std::string SharedReportHtml(const SharedReport& report) {
             html += "<tr><td>" + Html(row.label) + "</td>";
             for (const ComparisonCell& cell : row.cells) html += "<td>" + CellText(cell) + "</td>";
             for (const ReferenceCell& reference : row.references) {
-                html += "<td>" + std::to_string(reference.cycles) +
+                if (!reference.cycles) {
+                    // The processor's documentation gives no figure for this loop.
+                    html += "<td class=na>&ndash;</td>";
+                    continue;
+                }
+                html += "<td>" + std::to_string(*reference.cycles) +
                         (reference.label != row.label ? " <small>(" + Html(reference.label) + ")</small>" : "") + "</td>";
             }
             html += "</tr>\n";
         }
-        html += "</tbody></table></div>\n" + BarPicture(table, colors) + "</div>\n";
+        html += "</tbody></table></div>\n<div class=wrap>" + BarPicture(table, colors) + "</div>\n</div>\n";
     }
 
     // Throughput.
@@ -266,7 +280,7 @@ std::string SharedReportHtml(const SharedReport& report) {
     for (const ThroughputTable& table : ThroughputTables()) {
         html += "<div class=section>\n<h3>" + Html(table.title) + "</h3>\n<div class=wrap><table>\n<thead><tr><th></th><th>Current</th>";
         for (std::size_t i = 0; i < report.references.size(); ++i) {
-            html += "<th>" + Html(RunTitle(report.references[i], 24)) + "</th>";
+            html += "<th>" + Html(RunTitle(report.references[i], 0)) + "</th>";
         }
         html += "</tr></thead>\n<tbody>\n";
         for (const ThroughputTableRow& row : table.rows) {

@@ -46,15 +46,30 @@ constexpr LatencyTableRow kSseLatency[] = {
     {"ADDSS", K::SseAddss, {{{"ADDSS", 4}}}},
 };
 
-// The reference rows repeat the first seven reference rows of the SSE chart.
+// The Athlon XP figures of the 3DNow! loops come from AMD's "AMD Athlon
+// Processor x86 Code Optimization Guide" (publication 22007), appendix
+// "Instruction Dispatch and Execution Resources/Timing", whose tables give
+// the latency of every 3DNow! and MMX instruction: PFADD, PFSUB, PFMUL,
+// PFRSQIT1 and PFRCPIT2 4 cycles, PFRSQRT and PFRCP 3, PUNPCKLDQ and MOVQ
+// between MMX registers 2. A loop's figure is the longest chain of dependent
+// instructions through one iteration; the loop counter's instructions run
+// beside it on the integer units. The Pentium 4 has no 3DNow! and no column
+// here.
 constexpr LatencyTableRow kThreeDNowLatency[] = {
-    {"SQRT 24bit", K::ThreeDNowSqrt24, {{{"SQRTPS", 39}}}},
-    {"SQRT 15bit", K::ThreeDNowSqrt15, {{{"SQRTSS", 23}}}},
-    {"DIV 24bit", K::ThreeDNowDiv24, {{{"DIVPS", 39}}}},
-    {"DIV 14bit", K::ThreeDNowDiv14, {{{"DIVPSS", 23}}}},
-    {"PFMUL", K::ThreeDNowPfmul, {{{"MULPS", 6}}}},
-    {"PFSUB", K::ThreeDNowPfsub, {{{"MULSS", 6}}}},
-    {"PFADD", K::ThreeDNowPfadd, {{{"SUBPS", 4}}}},
+    // pfrsqrt mm1, mm0 (3) -> pfmul mm1, mm1 (4) -> pfrsqit1 mm1, mm0 (4)
+    // -> pfrcpit2 mm1, mm2 (4) -> pfmul mm0, mm1 (4), back into pfrsqrt;
+    // movq and punpckldq run off that chain.
+    {"SQRT 24bit", K::ThreeDNowSqrt24, {{{"SQRT 24bit", 19}}}},
+    // pfrsqrt mm1, mm0 (3) -> pfmul mm0, mm1 (4); punpckldq (2) runs beside.
+    {"SQRT 15bit", K::ThreeDNowSqrt15, {{{"SQRT 15bit", 7}}}},
+    // No kernel measures a 24-bit divide.
+    {"DIV 24bit", K::ThreeDNowDiv24, {{{"DIV 24bit", std::nullopt}}}},
+    // The iterations do not depend on each other: the loop runs at an issue
+    // rate that the guide does not publish, so there is no figure to show.
+    {"DIV 14bit", K::ThreeDNowDiv14, {{{"DIV 14bit", std::nullopt}}}},
+    {"PFMUL", K::ThreeDNowPfmul, {{{"PFMUL", 4}}}},  // pfmul mm0, mm1
+    {"PFSUB", K::ThreeDNowPfsub, {{{"PFSUB", 4}}}},  // pfsub mm0, mm1
+    {"PFADD", K::ThreeDNowPfadd, {{{"PFADD", 4}}}},  // pfadd mm0, mm1
 };
 
 constexpr LatencyTableRow kSse2XmmIntegerLatency[] = {
@@ -233,7 +248,7 @@ std::vector<ChartRow> LatencyRows(const KernelFiguresTable& figures) {
             for (const LatencyTableRow& row : table.rows) {
                 const ReferenceCell& cell = row.references[static_cast<std::size_t>(r)];
                 rows.push_back({table.reference_series[static_cast<std::size_t>(r)].name, cell.label,
-                                static_cast<double>(cell.cycles)});
+                                cell.cycles ? static_cast<double>(*cell.cycles) : kNoFigure});
             }
         }
     }

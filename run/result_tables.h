@@ -13,7 +13,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -38,10 +41,12 @@ struct FamilyFlags {
 
 // ---- Latency tables ----
 
-// A reference figure: the label its bar carries and whole clock cycles.
+// A reference figure: the label its bar carries and whole clock cycles;
+// no cycles where the processor's documentation publishes no figure for the
+// loop (the bar position stays empty).
 struct ReferenceCell {
     std::string_view label;
-    std::int32_t cycles = 0;
+    std::optional<std::int32_t> cycles;
 };
 
 // One bar position of a latency chart: the "Current" bar (label and the
@@ -118,14 +123,23 @@ bool LatencyTableRan(const LatencyTable& table, const KernelFiguresTable& figure
 
 // ---- Rows ----
 
-// One point to append to a series: its value, its label, drawn in the
-// series' own colour. The texts point into the static tables.
+// The value of a row that keeps its bar position without a bar: a reference
+// figure that is not published.
+inline constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// One point to append to a series: its value (kNoFigure: no bar), its label,
+// drawn in the series' own colour. The texts point into the static tables.
 struct ChartRow {
     std::string_view series;
     std::string_view label;
     double value = 0;
 
-    friend bool operator==(const ChartRow&, const ChartRow&) = default;
+    bool HasFigure() const { return !std::isnan(value); }
+    // Two rows without a figure are equal when their series and labels are.
+    friend bool operator==(const ChartRow& a, const ChartRow& b) {
+        return a.series == b.series && a.label == b.label &&
+               (a.value == b.value || (!a.HasFigure() && !b.HasFigure()));
+    }
 };
 
 // The latency rows in appending order: every series of a chart in turn

@@ -115,7 +115,8 @@ struct RunRecord {
 
 // A name for the run in a legend or a column heading: the brand string, else
 // the processor name and codename, else the vendor; at most `width`
-// characters, shortened with "..." in the middle of a word-free cut.
+// characters, shortened with "..." in the middle of a word-free cut (a width
+// of 0: the whole name).
 std::string RunTitle(const RunRecord& run, std::size_t width = 24);
 
 // A run file that cannot be read or is not valid. what() is one line:

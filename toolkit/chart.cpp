@@ -2,6 +2,8 @@
 #include "toolkit/chart.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "toolkit/application.h"
@@ -258,7 +261,9 @@ namespace qt {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr double kBarGroupShare = 0.7;  // of each bar position, the rest is the gap
+// The gap between two bar positions, in bar heights: every bar of a chart
+// is equally high, and a position is as high as its bars and one gap.
+constexpr double kGapInBars = 0.5;
 const QColor kMarkBack(255, 255, 225);
 const QColor kGrid(176, 176, 176);
 
@@ -291,6 +296,10 @@ double NiceStep(double span, int max_steps) {
     }
     return 10.0 * power;
 }
+
+// The height of a bar position with this many bars, in bar heights; an
+// empty position is as high as one with a bar.
+double PositionHeight(std::size_t bars) { return static_cast<double>(std::max<std::size_t>(bars, 1)) + kGapInBars; }
 
 struct LegendItem {
     QString text;
@@ -336,7 +345,8 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         if (shown.width() < all.width() / 2 || shown.height() < all.height() / 2) shown = all;
     }
     const QRect inner = shown.adjusted(1 + kMargin, 1 + 4, -1 - kMargin, -1 - 2);
-    layout_ = Layout{shown, 0, 0, 0};
+    layout_ = Layout{};
+    layout_.shown = shown;
     int top = inner.top();
     int bottom = inner.bottom();
 
@@ -428,15 +438,37 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             }
         }
     }
-    // Row labels and value marks share a font that shrinks, down to 6 pixels,
-    // until a mark fits the height of a bar position: every row keeps its
-    // label however many rows the chart holds.
+    // The series with a bar in each position (kNoValue: none), and the
+    // position's height in bar heights: a position with fewer bars takes
+    // less room, which leaves more to the bars of the others.
+    std::vector<std::vector<std::size_t>> present(static_cast<std::size_t>(positions));
+    double height_in_bars = 0;
+    double lowest_position = std::numeric_limits<double>::max();
+    for (int i = 0; i < positions; ++i) {
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            const auto& points = series[k]->points;
+            if (static_cast<std::size_t>(i) < points.size() && !std::isnan(points[static_cast<std::size_t>(i)].value)) {
+                present[static_cast<std::size_t>(i)].push_back(k);
+            }
+        }
+        const double height = PositionHeight(present[static_cast<std::size_t>(i)].size());
+        height_in_bars += height;
+        lowest_position = std::min(lowest_position, height);
+    }
+
+    // Row labels and value marks share a font that shrinks, down to
+    // kSmallestTextPixels, until a mark fits the height of a bar position.
+    // Below that size a row whose label would touch the one above it goes
+    // without (its tooltip names it), and so does a mark with no room in its
+    // own position.
     const int plot_top = top;
     const int plot_bottom = bottom - axis_metrics.height() - 6;
-    const double row_height = positions > 0 ? static_cast<double>(plot_bottom - plot_top) / positions : 0;
+    const double row_height =
+        positions > 0 ? (plot_bottom - plot_top) * lowest_position / height_in_bars : 0;
     QFont row_font = axis_font;
     // (A mark is two pixels taller than its text.)
-    while (positions > 0 && row_font.pixelSize() > 6 && QFontMetrics(row_font).height() + 2 > row_height) {
+    while (positions > 0 && row_font.pixelSize() > kSmallestTextPixels &&
+           QFontMetrics(row_font).height() + 2 > row_height) {
         row_font.setPixelSize(row_font.pixelSize() - 1);
     }
     const QFontMetrics row_metrics(row_font);
@@ -502,58 +534,77 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     if (positions == 0) {
         return;
     }
-    const double slot = static_cast<double>(plot.height()) / positions;
-    const int bars_per_slot = std::max<int>(1, static_cast<int>(series.size()));
-    const double bar_height = slot * kBarGroupShare / bars_per_slot;
-
-    // Category labels, one for every position.
-    painter.setFont(row_font);
+    // Position i reaches from edges[i + 1] (top) to edges[i] (bottom).
+    const double bar_height = plot.height() / height_in_bars;
+    std::vector<double> edges{static_cast<double>(plot.bottom())};
     for (int i = 0; i < positions; ++i) {
-        const int centre = static_cast<int>(std::lround(plot.bottom() - (i + 0.5) * slot));
+        edges.push_back(edges.back() - bar_height * PositionHeight(present[static_cast<std::size_t>(i)].size()));
+    }
+    layout_.plot = plot;
+    layout_.positions = positions;
+    layout_.edges = edges;
+
+    // Category labels from the top row down, each where it does not touch
+    // the one drawn above it; every position keeps its tick.
+    painter.setFont(row_font);
+    int free_from = std::numeric_limits<int>::min();
+    for (int i = positions - 1; i >= 0; --i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int centre = static_cast<int>(std::lround((edges[at] + edges[at + 1]) / 2));
         painter.setPen(Qt::black);
-        painter.drawText(QRect(inner.left(), centre - row_metrics.height() / 2, label_width + 4,
-                               row_metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, labels[static_cast<std::size_t>(i)]);
-        ++layout_.labels_drawn;
         painter.drawLine(plot.left() - 3, centre, plot.left(), centre);
+        const QRect box(inner.left(), centre - row_metrics.height() / 2, label_width + 4, row_metrics.height());
+        if (box.top() < free_from) continue;
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[at]);
+        free_from = box.bottom() + 1;
+        ++layout_.labels_drawn;
     }
 
-    // Bars: position 0 at the bottom, the series side by side within it,
-    // the first series on top.
+    // Bars: position 0 at the bottom; within a position the bars of the
+    // series that have a value there, side by side, the first series on top.
     struct Mark {
         QRect bar;
         QString text;
         int arrow;
+        int top, bottom;  // the bar position, which the mark keeps inside
     };
     std::vector<Mark> marks;
-    for (std::size_t k = 0; k < series.size(); ++k) {
-        const SeriesData& s = *series[k];
-        for (std::size_t i = 0; i < s.points.size(); ++i) {
-            const ChartPoint& p = s.points[i];
-            if (std::isnan(p.value)) continue;  // kNoValue: the position stays empty
-            const double group_top = plot.bottom() - (static_cast<double>(i) + 1) * slot + slot * (1 - kBarGroupShare) / 2;
-            const int y0 = static_cast<int>(std::lround(group_top + static_cast<double>(k) * bar_height));
-            const int y1 = static_cast<int>(std::lround(group_top + static_cast<double>(k + 1) * bar_height));
+    int thinnest = std::numeric_limits<int>::max();
+    for (int i = 0; i < positions; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::vector<std::size_t>& bars = present[at];
+        const double group_top = edges[at + 1] + bar_height * (PositionHeight(bars.size()) - bars.size()) / 2;
+        for (std::size_t n = 0; n < bars.size(); ++n) {
+            const SeriesData& s = *series[bars[n]];
+            const ChartPoint& p = s.points[at];
+            const int y0 = static_cast<int>(std::lround(group_top + static_cast<double>(n) * bar_height));
+            const int y1 = static_cast<int>(std::lround(group_top + static_cast<double>(n + 1) * bar_height));
             const int x0 = x_of(0);
             const int x1 = x_of(p.value);
             const QRect bar(QPoint(std::min(x0, x1), y0), QPoint(std::max(x0, x1), std::max(y0, y1 - 1)));
+            thinnest = std::min(thinnest, bar.height());
             painter.fillRect(bar, ToQColor(p.color.value_or(s.color)));
             painter.setPen(Qt::black);
             painter.drawRect(bar);
             if (s.marks_visible) {
-                marks.push_back({bar, QString::fromStdString(FormatChartValue(p.value)), s.arrow_length});
+                marks.push_back({bar, QString::fromStdString(FormatChartValue(p.value)), s.arrow_length,
+                                 static_cast<int>(std::ceil(edges[at + 1])), static_cast<int>(std::floor(edges[at]))});
             }
         }
     }
-    // Marks last, so that no bar covers them; a mark that would overlap one
-    // already drawn is left out.
+    layout_.thinnest_bar = thinnest == std::numeric_limits<int>::max() ? 0 : thinnest;
+    // Marks last, so that no bar covers them. A mark stays inside its bar
+    // position, so that it covers no bar of another row; one that has no
+    // room there, or would overlap a mark already drawn, is left out.
     std::vector<QRect> drawn_marks;
     for (const Mark& mark : marks) {
-        const int centre = mark.bar.center().y();
         const int start = mark.bar.right();
         const int w = row_metrics.horizontalAdvance(mark.text) + 6;
         const int h = row_metrics.height() + 2;
-        const QRect box(start + mark.arrow, centre - h / 2, w, h);
+        if (h > mark.bottom - mark.top + 1) continue;
+        const int centre = mark.bar.center().y();
+        const int box_top = std::clamp(centre - h / 2, mark.top, mark.bottom + 1 - h);
+        const QRect box(start + mark.arrow, box_top, w, h);
         if (std::any_of(drawn_marks.begin(), drawn_marks.end(), [&](const QRect& r) { return r.intersects(box); })) {
             continue;
         }
@@ -567,6 +618,36 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         painter.drawText(box, Qt::AlignCenter, mark.text);
     }
     layout_.marks_drawn = static_cast<int>(drawn_marks.size());
+}
+
+bool ChartWidget::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // Over a bar position: its label and every series' value there, so that
+    // a row whose label or mark had no room can still be read.
+    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+    const Layout& l = layout_;
+    if (l.positions <= 0 || at.y() < l.plot.top() || at.y() > l.plot.bottom() || at.x() > l.plot.right()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    int i = 0;
+    while (i + 1 < l.positions && at.y() < l.edges[static_cast<std::size_t>(i) + 1]) ++i;
+    QString text;
+    for (const auto& s : series) {
+        if (i >= static_cast<int>(s->points.size())) continue;
+        const ChartPoint& p = s->points[static_cast<std::size_t>(i)];
+        if (text.isEmpty() && !p.label.empty()) text = ToQString(p.label);
+        if (std::isnan(p.value)) continue;
+        text += (text.isEmpty() ? "" : "\n") + ToQString(s->title) + ": " + QString::fromStdString(FormatChartValue(p.value));
+    }
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    }
+    return true;
 }
 
 void ChartWidget::contextMenuEvent(QContextMenuEvent* event) {

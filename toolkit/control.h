@@ -31,6 +31,12 @@ enum class ComponentKind { Form, Label, Panel, PushButton, PageControl, TabSheet
 // "Label", "TabSheet" ...
 const char* KindName(ComponentKind kind);
 
+// The smallest font, in pixels, any text of the windows is drawn in. A text
+// that does not fit at this size is shortened with "..." (the whole text in
+// its tooltip) or left out, never drawn smaller: the designs' 8 point texts
+// are 11 pixels.
+inline constexpr int kSmallestTextPixels = 10;
+
 // Thrown when a window has no component of the asked name and kind.
 class ComponentNotFound : public std::runtime_error {
 public:

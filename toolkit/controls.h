@@ -38,7 +38,7 @@ public:
     void SetAlignment(Alignment alignment);
     // A width the label never exceeds (0: none). Auto-size stops there, and a
     // caption wider than the label is drawn in a smaller font, down to
-    // 6 pixels, then shortened in the middle with "..." and shown whole as
+    // kSmallestTextPixels, then shortened in the middle with "..." and shown whole as
     // the label's tooltip: the text is never cut off at an edge.
     void SetMaxWidth(int pixels);
     int MaxWidth() const { return max_width_; }

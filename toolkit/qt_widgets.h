@@ -104,7 +104,7 @@ public:
     // The box inside the bevels, where the text goes.
     QRect TextArea() const;
     // The font the text is drawn in: the widget's font, made smaller (down
-    // to 6 pixels) while the text is wider than the text area.
+    // to kSmallestTextPixels) while the text is wider than the text area.
     QFont DrawnFont() const;
 
 protected:
@@ -188,17 +188,24 @@ public:
     std::vector<ChartMenuItem> menu;
 
     // What the last paint laid out: the part of the chart on view that the
-    // texts and bars keep to, the row labels and value marks drawn, and the
-    // pixel size of their font.
+    // texts and bars keep to, the row labels and value marks drawn, the
+    // pixel size of their font, the plot area with its bar positions (the
+    // n-th from edges[n + 1] down to edges[n]), and the height of the
+    // thinnest bar drawn.
     struct Layout {
         QRect shown;
         int labels_drawn = 0;
         int marks_drawn = 0;
         int row_pixel_size = 0;
+        QRect plot;
+        int positions = 0;
+        std::vector<double> edges;
+        int thinnest_bar = 0;
     };
     const Layout& LastLayout() const { return layout_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(class QContextMenuEvent* event) override;
 

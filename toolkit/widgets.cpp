@@ -215,8 +215,7 @@ QFont LabelWidget::DrawnFont() const {
     if (!fit_width_ || drawn.pixelSize() <= 0) {
         return drawn;
     }
-    constexpr int kSmallestPixels = 6;
-    while (drawn.pixelSize() > kSmallestPixels && QFontMetrics(drawn).horizontalAdvance(text_) > width()) {
+    while (drawn.pixelSize() > kSmallestTextPixels && QFontMetrics(drawn).horizontalAdvance(text_) > width()) {
         drawn.setPixelSize(drawn.pixelSize() - 1);
     }
     return drawn;
@@ -320,10 +319,9 @@ QRect PanelWidget::TextArea() const {
 }
 
 QFont PanelWidget::DrawnFont() const {
-    constexpr int kSmallestPixels = 6;
     QFont drawn = font();
     const int room = TextArea().width();
-    while (drawn.pixelSize() > kSmallestPixels && QFontMetrics(drawn).horizontalAdvance(text_) > room) {
+    while (drawn.pixelSize() > kSmallestTextPixels && QFontMetrics(drawn).horizontalAdvance(text_) > room) {
         drawn.setPixelSize(drawn.pixelSize() - 1);
     }
     return drawn;
@@ -335,6 +333,7 @@ void PanelWidget::paintEvent(QPaintEvent*) {
     DrawBevel(painter, inside, outer_);
     DrawBevel(painter, inside, inner_);
     if (text_.isEmpty()) {
+        setToolTip(QString());
         return;
     }
     // A text wider than the box is drawn smaller until it fits; one that
@@ -342,6 +341,8 @@ void PanelWidget::paintEvent(QPaintEvent*) {
     // ends.
     painter.setFont(DrawnFont());
     const bool fits = painter.fontMetrics().horizontalAdvance(text_) <= inside.width();
+    // The whole text as the tooltip of a box that cannot show it all.
+    setToolTip(fits ? QString() : text_);
     const int flags = (fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine;
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));

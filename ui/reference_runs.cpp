@@ -63,7 +63,7 @@ void ReferenceRuns::Show(const Form& main_window) const {
             for (int set = 0; set < sets; ++set) {
                 for (const LatencyTableRow& row : table.rows) {
                     const ComparisonCell cell = CellOf(runs_[i], row.kernel);
-                    series.Add(cell.cycles.value_or(kNoValue), std::string(row.label));
+                    series.Add(set + 1 == sets ? cell.cycles.value_or(kNoValue) : kNoValue, std::string(row.label));
                 }
             }
         }
@@ -78,7 +78,8 @@ void ReferenceRuns::Show(const Form& main_window) const {
             for (int set = 0; set < sets; ++set) {
                 for (const ThroughputTableRow& row : table.rows) {
                     const std::optional<std::int64_t> value = RunThroughput(runs_[i], row.kernel);
-                    series.Add(value ? static_cast<double>(*value) : kNoValue, std::string(row.label));
+                    series.Add(value && set + 1 == sets ? static_cast<double>(*value) : kNoValue,
+                               std::string(row.label));
                 }
             }
         }

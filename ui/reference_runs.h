@@ -27,8 +27,9 @@ public:
     // Puts the runs' series on the main window's charts, replacing those of
     // an earlier call. Each series follows its chart's bar positions: one set
     // of rows in the chart's row order for every set the chart's own series
-    // hold (one set before the first run), and no bar where the run lacks
-    // the kernel or did not run it.
+    // hold (one set before the first run). Only the last set, beside the
+    // latest run, has bars, so that the bars of earlier runs keep their
+    // room; and no bar where the run lacks the kernel or did not run it.
     void Show(const Form& main_window) const;
 
 private:

@@ -18,6 +18,11 @@
 #include "ui/chart_filling.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
+#include "ui/unit3.h"
+#include "ui/unit4.h"
+#include "ui/unit5.h"
+#include "ui/unit6.h"
+#include "ui/unit7.h"
 #include "ui/waitcursor.h"
 
 namespace quintrel {
@@ -75,6 +80,12 @@ public:
     void LatencyRowsReady(const RunOutcome& run, const std::vector<ChartRow>& rows) override {
         AppendRows(main_, rows);
         MarkChartsNotRun(main_, run.state.Figures, run.state.Flags);
+        // The chart windows the report photographs show the same rows.
+        for (const Form* window : {static_cast<const Form*>(Form3), static_cast<const Form*>(Form4),
+                                   static_cast<const Form*>(Form5), static_cast<const Form*>(Form6),
+                                   static_cast<const Form*>(Form7)}) {
+            if (window != nullptr) FillChartWindow(*window, rows, run.state.Figures);
+        }
         main_.FindLabel(kRunWarningLabel).SetCaption(RunWarningLine(RunWarnings(RecordOfRun(run))));
     }
 

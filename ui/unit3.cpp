@@ -1,6 +1,7 @@
 #include "ui/unit3.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -12,7 +13,7 @@ TForm3::TForm3() : Form("Form3") {
     SetFrameButtons(FrameButtons::None);
     SetPlacement(Placement::ScreenCenter);
 
-    AddCatalogueChart(*this, "fpu_latency", Bounds{0, -4, 561, 257}, ChartTitleFont(), {kLatencyFoot});
+    AddCatalogueChart(*this, "fpu_latency", Bounds{0, -4, 561, 257}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

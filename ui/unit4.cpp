@@ -1,6 +1,7 @@
 #include "ui/unit4.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -12,7 +13,7 @@ TForm4::TForm4() : Form("Form4") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    AddCatalogueChart(*this, "3dnow_latency", Bounds{0, -5, 561, 250}, ChartTitleFont(), {kLatencyFoot});
+    AddCatalogueChart(*this, "3dnow_latency", Bounds{0, -5, 561, 250}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

@@ -1,5 +1,6 @@
-// The chart window "3DNOW": one empty chart repeating a latency chart of the
-// main window, shown only to be photographed for the report.
+// The chart window "3DNOW": one chart repeating a latency chart of the
+// main window, filled with the same rows after every run (ui/chart_filling.h),
+// shown to be photographed for the report.
 #pragma once
 
 #include "toolkit/form.h"

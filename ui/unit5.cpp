@@ -1,6 +1,7 @@
 #include "ui/unit5.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -12,7 +13,7 @@ TForm5::TForm5() : Form("Form5") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    AddCatalogueChart(*this, "sse_latency", Bounds{0, 0, 561, 257}, ChartTitleFont(), {kLatencyFoot});
+    AddCatalogueChart(*this, "sse_latency", Bounds{0, 0, 561, 257}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

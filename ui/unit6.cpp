@@ -1,6 +1,7 @@
 #include "ui/unit6.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -12,7 +13,7 @@ TForm6::TForm6() : Form("Form6") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    AddCatalogueChart(*this, "sse2_64_integer_latency", Bounds{0, 0, 561, 273}, Chart::DefaultTitleFont(), {kLatencyFoot});
+    AddCatalogueChart(*this, "sse2_64_integer_latency", Bounds{0, 0, 561, 273}, Chart::DefaultTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

@@ -1,6 +1,7 @@
 #include "ui/unit7.h"
 
 #include "ui/chart_design.h"
+#include "ui/chart_filling.h"
 
 namespace quintrel {
 
@@ -12,7 +13,7 @@ TForm7::TForm7() : Form("Form7") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::Designed, 343, 336);
 
-    AddCatalogueChart(*this, "sse2_128_integer_latency", Bounds{0, -5, 561, 250}, Chart::DefaultTitleFont(), {kLatencyFoot});
+    AddCatalogueChart(*this, "sse2_128_integer_latency", Bounds{0, -5, 561, 250}, Chart::DefaultTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

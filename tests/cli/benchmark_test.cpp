@@ -4,7 +4,9 @@
 // JSON, the progress on standard error, the priority, and stopping by signal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,7 +162,8 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
                 for (int i = 0; i < table.reference_count; ++i) {
                     EXPECT_EQ(actual.at("references")[i].at("series"), table.reference_series[i].title);
                     EXPECT_EQ(actual.at("references")[i].at("label"), row.references[i].label);
-                    EXPECT_EQ(actual.at("references")[i].at("cycles"), row.references[i].cycles);
+                    const std::optional<std::int32_t> cycles = row.references[i].cycles;
+                    EXPECT_EQ(actual.at("references")[i].at("cycles"), cycles ? json(*cycles) : json(nullptr));
                 }
             }
         }
@@ -205,8 +208,12 @@ TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
              std::string("\nSSE 64-bit Single-precision fpu  (not run on this processor: it has no SSE)\n"),
              std::string("\n  SQRTPS *        -      -                 39\n"),
              std::string("\nSSE2 128-bit Integer  (not run on this processor: it has no SSE2)\n"),
-             std::string("\n  DIV 24bit          -      -      39 (DIVPS)\n"),
-             std::string("\n  DIV 14bit *     15.0  15.00     23 (DIVPSS)\n"),
+             // The 3DNow! loops beside the Athlon XP's own figures, "-" where
+             // none is published.
+             std::string("\n  SQRT 24bit      13.0  13.00              19\n"),
+             std::string("\n  DIV 24bit          -      -               -\n"),
+             std::string("\n  DIV 14bit *     15.0  15.00               -\n"),
+             std::string("\n  PFSUB           16.0  16.00               4\n"),
              std::string("\nThroughput: millions of iterations per second\n"
                          "Counter ticks per second (TscPerSecond): 2400000000\n"),
          }) {

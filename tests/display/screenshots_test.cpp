@@ -15,7 +15,10 @@
 #include "capture/jpeg_encoder.h"
 #include "capture/screen_capture.h"
 #include "run/benchmark.h"
+#include "run/run_file.h"
+#include "support/kernel_recorder.h"
 #include "support/program_windows.h"
+#include "support/temp_directory.h"
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
 #include "toolkit/controls.h"
@@ -79,6 +82,51 @@ TEST_F(Screenshots, PagesAndWindowsAfterARun) {
         windows[i]->Hide();
     }
     std::cout << "pictures in " << directory_.string() << '\n';
+}
+
+TEST_F(Screenshots, CrowdedChartsAndTheReportsNote) {
+    // Four runs of other machines beside two runs of recording kernels: the
+    // most bars the charts hold. Each added run under a brand of its own.
+    test::WorkingDirectory dir("screenshots_crowded");
+    const RunRecord base = LoadRunFile(std::string(QUINTREL_TEST_DATA) + "/runs/pentium4-northwood.json");
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        RunRecord run = base;
+        run.processor.brand = "Intel(R) Pentium(R) 4 CPU " + std::to_string(i) + ".60GHz";
+        files.push_back((dir.Path() / ("run" + std::to_string(i) + ".json")).string());
+        SaveRunFile(files.back(), run);
+    }
+    test::KernelRecorder recorder;
+    const auto table = recorder.Table();
+    RunSettings settings;
+    settings.kernels = KernelTable(table);
+    settings.set_priority = [](PriorityClass) {};
+    settings.priority_raised = [] { return true; };
+    settings.use_cycle_counter = false;
+    settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
+    Form1->SetRunSettings(settings);
+    Form1->Show();
+    Form1->AddReferenceRuns(files);
+    Form1->FindButton("Button1").Click();
+    Form1->FindButton("Button1").Click();
+    ASSERT_TRUE(messages_.empty()) << messages_.front();
+
+    PageControl& latency = Form1->FindPageControl("PageControl2");
+    const std::vector<std::pair<int, std::string>> pages = {{3, "crowded-sse2-integer"}, {5, "crowded-3dnow"}};
+    for (const auto& [index, name] : pages) {
+        latency.SetActivePageIndex(index);
+        Form1->RepaintNow();
+        Photograph(*Form1, name);
+    }
+    latency.SetActivePageIndex(0);
+
+    // "make html report": the bottom row names the files written.
+    Form1->FindButton("Button3").Click();
+    ASSERT_TRUE(messages_.empty()) << messages_.front();
+    Form* const windows[] = {Form2, Form3, Form4, Form5, Form6, Form7};
+    for (Form* form : windows) form->Hide();
+    Form1->RepaintNow();
+    Photograph(*Form1, "after-report");
 }
 
 }  // namespace

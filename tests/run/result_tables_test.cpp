@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -129,7 +130,6 @@ TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
         {"fpu_latency.p4", {61, 63, 5, 5, 4}},
         {"fpu_latency.athlon", {43, 20, 4, 4, 3}},
         {"sse_latency.p4", {39, 23, 39, 23, 6, 6, 4, 4, 4, 4}},
-        {"3dnow_latency.athlon", {39, 23, 39, 23, 6, 6, 4}},
         {"sse2_128_integer_latency.p4", {6, 6, 4, 2, 4, 2}},
         {"sse2_64_integer_latency.p4", {6, 2, 2}},
         {"sse2_double_latency.p4", {38, 69, 38, 69, 6, 6, 4, 4, 4, 4}},
@@ -139,27 +139,45 @@ TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
     }
 }
 
+TEST(LatencyRows, AthlonXpFiguresOfThe3DNowLoopsWhereTheyArePublished) {
+    // The loops' dependency chains in the Athlon's instruction latencies;
+    // no figure for the kernel-less DIV 24bit nor for DIV 14bit, whose
+    // iterations do not wait for each other. Those rows keep their bar
+    // position without a bar, so that the rows stay aligned with "Current".
+    const auto reference = RowsOf(LatencyRows(NumberedFigures()), "3dnow_latency.athlon");
+    ASSERT_EQ(reference.size(), 7u);
+    const struct {
+        const char* label;
+        std::optional<double> cycles;
+    } expected[] = {{"SQRT 24bit", 19}, {"SQRT 15bit", 7}, {"DIV 24bit", std::nullopt}, {"DIV 14bit", std::nullopt},
+                    {"PFMUL", 4},       {"PFSUB", 4},      {"PFADD", 4}};
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(reference[i].label, expected[i].label);
+        EXPECT_EQ(reference[i].HasFigure(), expected[i].cycles.has_value());
+        if (expected[i].cycles) EXPECT_EQ(reference[i].value, *expected[i].cycles);
+    }
+    // The chart has no Pentium 4 series: that processor has no 3DNow!.
+    const LatencyTable& table = LatencyTables()[3];
+    ASSERT_EQ(table.ReferenceSeries().size(), 1u);
+    EXPECT_EQ(table.ReferenceSeries()[0].title, "Athlon XP (pm)");
+    // As the text tables give them: no figure, not 0.
+    const auto results = LatencyTableResults(NumberedFigures());
+    EXPECT_FALSE(results[3].rows[3].references[0].cycles.has_value());
+    EXPECT_EQ(results[3].rows[5].references[0].cycles, 4);
+}
+
 TEST(LatencyRows, ReferenceLabelsWhereTheyDifferFromCurrent) {
     const auto rows = LatencyRows(NumberedFigures());
     // Same labels as "Current".
     for (const auto& [current, reference] : std::vector<std::pair<std::string, std::string>>{
-             {"mmx_latency.current", "mmx_latency.p4"}, {"mmx_latency.current", "mmx_latency.athlon"}, {"sse_latency.current", "sse_latency.p4"},
+             {"mmx_latency.current", "mmx_latency.p4"}, {"mmx_latency.current", "mmx_latency.athlon"}, {"sse_latency.current", "sse_latency.p4"}, {"3dnow_latency.current", "3dnow_latency.athlon"},
              {"sse2_128_integer_latency.current", "sse2_128_integer_latency.p4"}, {"sse2_64_integer_latency.current", "sse2_64_integer_latency.p4"}}) {
         EXPECT_EQ(LabelsOf(rows, reference), LabelsOf(rows, current)) << reference;
     }
     const std::vector<std::string> fpu_reference{"sqrt", "div", "mul", "sub", "add"};
     EXPECT_EQ(LabelsOf(rows, "fpu_latency.p4"), fpu_reference);
     EXPECT_EQ(LabelsOf(rows, "fpu_latency.athlon"), fpu_reference);
-
-    // The 3DNow! reference repeats the first seven SSE reference rows.
-    auto sse_reference = RowsOf(rows, "sse_latency.p4");
-    sse_reference.resize(7);
-    const auto three_d_now_reference = RowsOf(rows, "3dnow_latency.athlon");
-    ASSERT_EQ(three_d_now_reference.size(), 7u);
-    for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(three_d_now_reference[i].label, sse_reference[i].label);
-        EXPECT_EQ(three_d_now_reference[i].value, sse_reference[i].value);
-    }
 
     std::vector<std::string> sse2_reference = LabelsOf(rows, "sse2_double_latency.current");
     sse2_reference[8] = "ADDPS";

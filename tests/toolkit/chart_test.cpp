@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QRect>
+#include <QToolTip>
 #include <memory>
 #include <vector>
 
@@ -198,13 +201,14 @@ TEST_F(ChartTest, ManyRowsStillDrawEveryBar) {
     EXPECT_EQ(FindBars(chart_->Grab(), {kRed}).size(), 20u);
 }
 
-TEST_F(ChartTest, EveryRowKeepsItsLabelAndMarksThatWouldCollideAreLeftOut) {
+TEST_F(ChartTest, RowTextsStayReadableAndMarksKeepToTheirOwnRow) {
     // One set of rows per run appended: the SSE chart holds 8 rows a run.
     struct Case {
         int rows;
-        bool every_mark;  // room for a mark on every row
+        bool every_label;  // room for every row's label
+        bool marks;        // room for a mark inside a row
     };
-    const Case cases[] = {{8, true}, {16, true}, {32, true}, {64, false}, {160, false}};
+    const Case cases[] = {{8, true, true}, {16, true, true}, {32, true, true}, {64, false, false}, {160, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
         Form form("ChartForm");
@@ -220,16 +224,72 @@ TEST_F(ChartTest, EveryRowKeepsItsLabelAndMarksThatWouldCollideAreLeftOut) {
         }
         chart.Grab();
         const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
-        EXPECT_EQ(layout.labels_drawn, c.rows);
-        EXPECT_GE(layout.row_pixel_size, 6);
+        EXPECT_GE(layout.row_pixel_size, kSmallestTextPixels);
         EXPECT_LE(layout.row_pixel_size, 11);
-        if (c.every_mark) {
-            EXPECT_EQ(layout.marks_drawn, c.rows);
+        // Labels that would touch are left out, never drawn on one another.
+        const int line = QFontMetrics(QFont("Liberation Sans", -1)).height();
+        EXPECT_LE(layout.labels_drawn * (layout.row_pixel_size + 1), layout.plot.height() + line);
+        if (c.every_label) {
+            EXPECT_EQ(layout.labels_drawn, c.rows);
         } else {
-            EXPECT_LT(layout.marks_drawn, c.rows);
-            EXPECT_GT(layout.marks_drawn, c.rows / 4);
+            EXPECT_LT(layout.labels_drawn, c.rows);
+            EXPECT_GT(layout.labels_drawn, c.rows / 6);
         }
+        // A mark taller than its row would cover the next row's bars.
+        EXPECT_EQ(layout.marks_drawn, c.marks ? c.rows : 0);
     }
+}
+
+TEST_F(ChartTest, FewerBarsInAPositionAreWiderAndAddedRunsKeepTheirRoom) {
+    // The SSE2 128-bit chart's size: "Current", the fixed reference and four
+    // runs of other machines, over two runs' sets of six rows; the added runs
+    // have bars in the latest set only.
+    Form form("ChartForm");
+    Chart& chart = form.AddChart("Chart5", Bounds{0, 0, 561, 329});
+    const Color colors[] = {kRed, kSkyBlue, Color{0, 160, 0}, Color{140, 40, 200}, Color{255, 128, 0},
+                            Color{0, 150, 150}};
+    for (int k = 0; k < 6; ++k) {
+        Series& series = chart.AddSeries("Series" + std::to_string(k), "S" + std::to_string(k), colors[k]);
+        for (int i = 0; i < 12; ++i) series.Add(k < 2 || i >= 6 ? 2.0 + k : kNoValue, k == 0 ? "PADDQ" : "");
+    }
+    const PixelImage drawn = chart.Grab();
+    const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
+    // Side by side in equal height (3 pixels with every position as high as
+    // the most crowded one).
+    EXPECT_GE(layout.thinnest_bar, 4);
+    const std::vector<Bar> bars = FindBars(drawn, {kRed});
+    ASSERT_EQ(bars.size(), 12u);
+    for (const Bar& bar : bars) {
+        int height = 0;
+        for (int y = bar.top; y < drawn.Height() && LongestRun(drawn, y, kRed) > 14; ++y) ++height;
+        EXPECT_LE(height, layout.thinnest_bar + 1) << bar.top;
+    }
+    // A position of the first set, with two bars, is less than half as high
+    // as one of the latest set, with six.
+    ASSERT_EQ(layout.edges.size(), 13u);
+    EXPECT_LT(2 * (layout.edges[0] - layout.edges[1]), layout.edges[11] - layout.edges[12]);
+}
+
+TEST_F(ChartTest, ATooltipReadsTheRowUnderThePointer) {
+    // Rows whose label or mark had no room can still be read.
+    Series& current = chart_->AddSeries("Series11", "Current", kRed);
+    Series& reference = chart_->AddSeries("Series12", "P4 (512 Kb cache)", kSkyBlue);
+    current.Add(41.25, "PADDQ");
+    reference.Add(4, "PADDQ");
+    current.Add(2, "PSUBB");
+    reference.Add(kNoValue, "PSUBB");
+    chart_->Grab();
+    const auto& layout = static_cast<const qt::ChartWidget*>(chart_->Widget())->LastLayout();
+    ASSERT_EQ(layout.edges.size(), 3u);
+    const auto tip_at = [&](int y) {
+        const QPoint at(layout.plot.center().x(), y);
+        QHelpEvent event(QEvent::ToolTip, at, chart_->Widget()->mapToGlobal(at));
+        QApplication::sendEvent(chart_->Widget(), &event);
+        return QToolTip::text().toStdString();
+    };
+    EXPECT_EQ(tip_at(static_cast<int>((layout.edges[0] + layout.edges[1]) / 2)),
+              "PADDQ\nCurrent: 41.25\nP4 (512 Kb cache): 4");
+    EXPECT_EQ(tip_at(static_cast<int>((layout.edges[1] + layout.edges[2]) / 2)), "PSUBB\nCurrent: 2");
 }
 
 TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {

@@ -87,7 +87,8 @@ TEST(Label, AWidthLimitShrinksTheFontThenShortensTheMiddleNeverCuttingTheText) {
     };
     const Case cases[] = {
         {"Debian GNU/Linux 12 (bookworm) Build 6.1.0", false, false},
-        {"Debian GNU/Linux 12 (bookworm) Build 6.18.44-fc-v1607-generic-extra", true, false},
+        {"Debian GNU/Linux 12 (bookworm) Build 6.18.44-fc-v1607-amd64", true, false},
+        {"Debian GNU/Linux 12 (bookworm) Build 6.18.44-fc-v1607-generic-extra-long", true, true},
         {std::string(300, 'W'), true, true},
     };
     for (const Case& c : cases) {
@@ -96,6 +97,7 @@ TEST(Label, AWidthLimitShrinksTheFontThenShortensTheMiddleNeverCuttingTheText) {
         EXPECT_LE(label.Width(), 277);
         EXPECT_EQ(label.Caption(), c.caption);
         EXPECT_EQ(label.DrawnPixelSize() < designed, c.smaller);
+        EXPECT_GE(label.DrawnPixelSize(), kSmallestTextPixels) << "never too small to read";
         const QString tip = label.Widget()->toolTip();
         EXPECT_EQ(!tip.isEmpty(), c.shortened);
         if (c.shortened) {

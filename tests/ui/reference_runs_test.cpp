@@ -100,6 +100,11 @@ TEST_F(ReferenceRunsTest, SeriesFollowEveryRunsBarPositions) {
     EXPECT_EQ(Form1->FindSeries("Series1").Count(), 12);
     EXPECT_EQ(Form1->FindSeries("Chart1Run1").Count(), 12);
     EXPECT_EQ(Form1->FindSeries("Chart1Run1").Point(6).label, "PMULHW");
+    // Bars beside the latest run only: the first set keeps its positions empty.
+    EXPECT_TRUE(std::isnan(Form1->FindSeries("Chart1Run1").Point(0).value));
+    EXPECT_FALSE(std::isnan(Form1->FindSeries("Chart1Run1").Point(6).value));
+    EXPECT_TRUE(std::isnan(Form1->FindSeries("Chart8Run1").Point(0).value));
+    EXPECT_FALSE(std::isnan(Form1->FindSeries("Chart8Run1").Point(6).value));
     EXPECT_EQ(Form1->FindSeries("Series17").Count(), 12);
     EXPECT_EQ(Form1->FindSeries("Chart8Run1").Count(), 12);
     EXPECT_EQ(Form1->FindSeries("Chart8Run1").Point(6).label, "PMULLW");

@@ -115,7 +115,10 @@ TEST_F(SecondaryWindowsTest, ChartWindowsRepeatTheirLatencyCharts) {
         EXPECT_EQ(chart.Title().lines, std::vector<std::string>{w.title});
         EXPECT_EQ(chart.Title().alignment, Alignment::Left);
         EXPECT_EQ(chart.Title().font, w.title_font);
-        EXPECT_EQ(chart.Foot().lines, std::vector<std::string>{"latency, lower is better"});
+        // Until the first run fills it, the chart says that none has been made.
+        EXPECT_EQ(chart.Foot().lines,
+                  (std::vector<std::string>{"latency, lower is better",
+                                            "no run has been made yet: \"start\" in the main window makes one"}));
         EXPECT_EQ(chart.Foot().alignment, Alignment::Right);
         EXPECT_TRUE(chart.BackWallClear());
         EXPECT_EQ(chart.Gradient().end, kSilver);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -133,7 +134,7 @@ TEST_F(StartButtonTest, FillsEveryChartAndASecondRunAppendsAnotherSet) {
     ExpectPoint("Series5", 1, "div", 63);
     ExpectPoint("Series6", 1, "div", 20);
     ExpectPoint("Series9", 2, "DIV 24bit", 0);
-    ExpectPoint("Series10", 2, "DIVPS", 39);
+    ExpectPoint("Series10", 1, "SQRT 15bit", 7);
     ExpectPoint("Series15", 8, "ADDSD", 40);
     ExpectPoint("Series16", 8, "ADDPS", 4);
     // Throughput: millions of iterations per second at 2000 million ticks a second.
@@ -174,7 +175,8 @@ TEST_F(StartButtonTest, FillsEveryChartAndASecondRunAppendsAnotherSet) {
         SCOPED_TRACE(name);
         const Series& series = Form1->FindSeries(name);
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            EXPECT_EQ(series.Point(i).value, points[i].value);
+            const double value = series.Point(i).value;
+            EXPECT_TRUE(value == points[i].value || (std::isnan(value) && std::isnan(points[i].value)));
             EXPECT_EQ(series.Point(i).label, points[i].label);
             EXPECT_EQ(series.Point(i + static_cast<int>(points.size())).label, points[i].label);
         }
@@ -202,6 +204,50 @@ TEST_F(StartButtonTest, ChartsOfMissingFamiliesSaySoAndGetNoCurrentBars) {
     EXPECT_EQ(foot("Chart1"), std::vector<std::string>{kLatencyFoot});
     EXPECT_EQ(foot("Chart8")[0], kThroughputFoot);
     EXPECT_EQ(Form1->FindLabel(kRunWarningLabel).Caption(), "");
+}
+
+TEST_F(StartButtonTest, ChartWindowsRepeatTheMainWindowsLatencyRowsAfterEveryRun) {
+    UseProcessor("GenuineIntel0000F24_P4_Northwood_CPUID.txt");  // MMX, SSE, SSE2; no 3DNow!
+    struct Window {
+        Form* (*form)();
+        const char* chart;
+    };
+    const Window windows[] = {{[]() -> Form* { return Form3; }, "Chart2"}, {[]() -> Form* { return Form4; }, "Chart4"},
+                              {[]() -> Form* { return Form5; }, "Chart3"}, {[]() -> Form* { return Form6; }, "Chart6"},
+                              {[]() -> Form* { return Form7; }, "Chart5"}};
+    // Before any run each says that none has been made, and has no bars.
+    for (const Window& w : windows) {
+        const Chart& chart = w.form()->FindChart(w.chart);
+        EXPECT_EQ(chart.Foot().lines, (std::vector<std::string>{kLatencyFoot, kNoRunYetFoot})) << w.chart;
+        for (int i = 0; i < chart.SeriesCount(); ++i) EXPECT_EQ(chart.SeriesAt(i).Count(), 0) << w.chart;
+    }
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ClickStart();
+        ASSERT_TRUE(messages_.empty()) << messages_.front();
+        for (const Window& w : windows) {
+            SCOPED_TRACE(w.chart);
+            const Chart& own = w.form()->FindChart(w.chart);
+            const Chart& main = Form1->FindChart(w.chart);
+            ASSERT_EQ(own.SeriesCount(), main.SeriesCount());
+            for (int i = 0; i < own.SeriesCount(); ++i) {
+                const std::vector<ChartPoint> a = own.SeriesAt(i).Points();
+                const std::vector<ChartPoint> b = main.SeriesAt(i).Points();
+                ASSERT_EQ(a.size(), b.size()) << own.SeriesAt(i).Name();
+                for (std::size_t n = 0; n < a.size(); ++n) {
+                    EXPECT_EQ(a[n].label, b[n].label);
+                    EXPECT_TRUE(a[n].value == b[n].value || (std::isnan(a[n].value) && std::isnan(b[n].value)));
+                }
+            }
+            EXPECT_EQ(own.Foot().lines, main.Foot().lines);
+        }
+    }
+    // A run's rows and nothing else: the 3DNow! window has only the
+    // reference bars (this processor has no 3DNow!), twice.
+    EXPECT_EQ(Form4->FindSeries("Series9").Count(), 0);
+    EXPECT_EQ(Form4->FindSeries("Series10").Count(), 14);
+    EXPECT_EQ(Form3->FindSeries("Series4").Count(), 10);
+    EXPECT_EQ(Form4->FindChart("Chart4").Foot().lines, (std::vector<std::string>{kLatencyFoot, kNotRunFoot}));
 }
 
 TEST_F(StartButtonTest, BottomRowSaysWhenTheFiguresMayBeTooHigh) {
