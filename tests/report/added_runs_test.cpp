@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "run/run_file.h"
 
 namespace quintrel {
