@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+
 #ifndef QUINTREL_VERSION
 #define QUINTREL_VERSION "unknown"
 #endif
@@ -10,6 +13,8 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+constexpr std::string_view kOptions[] = {"--help", "-h", "--version"};
 
 constexpr const char* kUsage =
     "Usage: quintrel [RUN-FILE...]\n"
@@ -27,6 +32,8 @@ std::string Printable(std::string text) {
 }  // namespace
 
 const char* DesktopVersion() { return QUINTREL_VERSION; }
+
+std::span<const std::string_view> DesktopOptionTable() { return kOptions; }
 
 std::string DesktopHelpText() {
     return std::string(kUsage) +
@@ -53,7 +60,9 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string>& args, std::
     if (args.empty()) {
         return std::nullopt;
     }
-    auto known = [](const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "--version"; };
+    auto known = [](const std::string& arg) {
+        return std::find(std::begin(kOptions), std::end(kOptions), arg) != std::end(kOptions);
+    };
     std::string problem;
     std::vector<std::string> files;
     bool options_done = false;

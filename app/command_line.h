@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -14,6 +16,11 @@ const char* DesktopVersion();
 
 // The text of --help.
 std::string DesktopHelpText();
+
+// Every option the desktop program takes ("--help", its short form "-h",
+// "--version"): the command line knows no others, and the manual page
+// describes each one.
+std::span<const std::string_view> DesktopOptionTable();
 
 // Looks at the arguments after the program name. With none, returns nothing:
 // the program opens its window. "--help" (or "-h") and "--version" print to

@@ -49,17 +49,28 @@ std::string BenchmarkText(const RunOutcome& run) {
     for (const std::string& warning : RunWarningTexts(RecordOfRun(run))) {
         text += "Warning: " + warning + "\n";
     }
+    if (figures.logical_processor >= 0) {
+        text += "Logical processor: " + std::to_string(figures.logical_processor);
+        if (!figures.core_type.empty()) text += " (" + figures.core_type + " core)";
+        text += "; ";
+    }
+    text += "samples left out: " + std::to_string(figures.left_out) + " of " + std::to_string(figures.samples) + "\n";
+    text += Utf8("\xB1: how far the middle 80 % of a kernel's undisturbed samples lay from its figure.") + "\n";
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
     for (const LatencyTableResult& table : LatencyTableResults(figures)) {
-        text += "\n" + Utf8(table.title);
+        // Appended piece by piece: a one-character literal + std::string
+        // inserts at the front, which GCC 12 at -O2 warns about (-Wrestrict)
+        // for no fault.
+        text += '\n';
+        text += Utf8(table.title);
         if (!table.ran && !table.rows.empty()) {
             const KernelFamily family = FamilyOf(table.rows.front().kernel);
             text += "  (not run on this processor: it has no " + std::string(FamilyName(family)) + ")";
         }
         text += "\n";
         std::vector<std::vector<std::string>> cells;
-        std::vector<std::string> heading{"", Utf8(table.current.title), "Ticks"};
+        std::vector<std::string> heading{"", Utf8(table.current.title), Utf8("\xB1"), "Ticks"};
         if (figures.runs > 1) heading.push_back("Spread");
         for (const SeriesName& series : table.reference_series) heading.push_back(Utf8(series.title));
         cells.push_back(std::move(heading));
@@ -69,12 +80,13 @@ std::string BenchmarkText(const RunOutcome& run) {
             std::vector<std::string> line{label};
             if (row.figures.ran) {
                 line.push_back(Fixed(row.figures.cycles, 1));
+                line.push_back(Fixed(row.figures.Spread(), 2));
                 line.push_back(Fixed(row.figures.ticks_per_iteration, 2));
                 if (figures.runs > 1) {
                     line.push_back(Fixed(row.figures.cycles_min, 1) + "-" + Fixed(row.figures.cycles_max, 1));
                 }
             } else {
-                line.insert(line.end(), figures.runs > 1 ? 3 : 2, "-");
+                line.insert(line.end(), figures.runs > 1 ? 4 : 3, "-");
             }
             for (const ReferenceCell& reference : row.references) {
                 // "-" where the processor's documentation gives no figure.
@@ -85,12 +97,17 @@ std::string BenchmarkText(const RunOutcome& run) {
             cells.push_back(std::move(line));
         }
         text += TextTable(cells);
+        for (const LatencyResultRow& row : table.rows) {
+            if (!row.figures.note.empty()) text += "  " + Utf8(row.label) + ": " + row.figures.note + "\n";
+            if (!row.figures.fault.empty()) text += "  " + Utf8(row.label) + ": no figure: " + row.figures.fault + "\n";
+        }
     }
 
     text += "\nThroughput: millions of iterations per second\n";
     text += "Counter ticks per second (TscPerSecond): " + std::to_string(run.state.TscPerSecond) + "\n";
     for (const ThroughputTableResult& table : ThroughputTableResults(run.state.TscPerSecond, run.state.Flags, figures)) {
-        text += "\n" + Utf8(table.title) + "\n";
+        text += '\n';
+        text += Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
         for (const ThroughputResultRow& row : table.rows) {
             cells.push_back({Utf8(row.label), row.figures.ran ? std::to_string(row.value) : "-"});
@@ -142,6 +159,11 @@ json BenchmarkJson(const RunOutcome& run) {
                 line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
                 line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);
             }
+            line["spread"] = row.figures.ran ? json{{"low", row.figures.spread_low}, {"high", row.figures.spread_high}}
+                                             : json(nullptr);
+            line["samples"] = row.figures.samples;
+            line["left_out"] = row.figures.left_out;
+            line["note"] = row.figures.note.empty() ? json(nullptr) : json(row.figures.note);
             rows.push_back(std::move(line));
         }
         const bool ran = table.ran;
@@ -180,6 +202,10 @@ json BenchmarkJson(const RunOutcome& run) {
         {"core_mhz", figures.core_mhz},
         {"tsc_mhz", figures.tsc_mhz},
         {"cycle_source", std::string(CycleSourceName(figures.source))},
+        {"logical_processor", figures.logical_processor >= 0 ? json(figures.logical_processor) : json(nullptr)},
+        {"core_type", figures.core_type.empty() ? json(nullptr) : json(figures.core_type)},
+        {"samples", figures.samples},
+        {"left_out", figures.left_out},
         {"warnings", RunWarningTexts(record)},
     };
     for (const auto& [key, value] : tables) document[key] = value;
@@ -197,7 +223,13 @@ std::string ProgressBarLine(int done, int total, const std::string& name, int co
     auto bar = [&](std::size_t inside) {
         const std::size_t filled =
             std::min(inside, static_cast<std::size_t>(std::max(done, 0)) * inside / static_cast<std::size_t>(std::max(total, 1)));
-        return "[" + std::string(filled, '#') + std::string(inside - filled, '.') + "] ";
+        // Appended piece by piece: "[" + std::string inserts at the front,
+        // which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+        std::string text(1, '[');
+        text.append(filled, '#');
+        text.append(inside - filled, '.');
+        text += "] ";
+        return text;
     };
     const std::size_t frame = 3 + count.size();  // "[", "] " and the count
     if (room >= frame + kShortBar + 1 + name.size()) {
@@ -217,9 +249,12 @@ void ProgressDisplay::KernelDone(const RunProgress& progress) {
         return;
     }
     const int columns = columns_ ? columns_() : 0;
+    // Told before the bar appears: a line end too many is harmless, one
+    // missing leaves the shell's prompt behind the bar.
+    if (!bar_open_ && line_open_) line_open_(true);
+    bar_open_ = true;
     err_ << "\r" << ProgressBarLine(progress.kernels_done, progress.kernels_total, name, columns) << "\x1B[K"
          << std::flush;
-    bar_open_ = true;
 }
 
 void ProgressDisplay::MeasuringTickRate() {
@@ -228,8 +263,10 @@ void ProgressDisplay::MeasuringTickRate() {
 }
 
 void ProgressDisplay::Finish() {
-    if (bar_open_) err_ << "\n" << std::flush;
+    if (!bar_open_) return;
+    err_ << "\n" << std::flush;
     bar_open_ = false;
+    if (line_open_) line_open_(false);
 }
 
 }  // namespace quintrel

@@ -46,11 +46,13 @@ std::string ProgressBarLine(int done, int total, const std::string& name, int co
 // The progress of a run on the error stream: on a terminal one bar redrawn
 // in place (a carriage return, the line, then "erase to the end of the
 // line"), as wide as the terminal is at each redraw; otherwise one plain
-// line per kernel.
+// line per kernel. `line_open` (may be empty) hears whether a bar stands
+// without its line end, before the bar is drawn and after it is ended.
 class ProgressDisplay {
 public:
-    ProgressDisplay(std::ostream& err, bool terminal, std::function<int()> columns = {})
-        : err_(err), terminal_(terminal), columns_(std::move(columns)) {}
+    ProgressDisplay(std::ostream& err, bool terminal, std::function<int()> columns = {},
+                    std::function<void(bool)> line_open = {})
+        : err_(err), terminal_(terminal), columns_(std::move(columns)), line_open_(std::move(line_open)) {}
 
     void KernelDone(const RunProgress& progress);
     // Before the one-second measurement of the counter rate.
@@ -62,6 +64,7 @@ private:
     std::ostream& err_;
     bool terminal_;
     std::function<int()> columns_;
+    std::function<void(bool)> line_open_;
     bool bar_open_ = false;
 };
 

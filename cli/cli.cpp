@@ -9,6 +9,7 @@
 
 #include "cli/benchmark_output.h"
 #include "cli/compare_output.h"
+#include "cli/instructions_output.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/recording.h"
@@ -59,10 +60,17 @@ void WriteJson(std::ostream& out, const json& document) {
     out << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
+// Every figure quintrel-cli writes has a point before its decimals, whatever
+// the user's locale: the clock of the listing as the benchmark's clocks and
+// cycles and the JSON numbers, so that one output never mixes two rules and
+// scripts read it the same everywhere. (The desktop program's page uses the
+// user's separator.)
+char CliDecimalSeparator() { return '.'; }
+
 // "--load -" reads standard input, "--save -" writes standard output.
 constexpr char kStandardStreamName[] = "-";
 
-// The name a recording goes by in messages and in the listing's note.
+// The name a recording or run file goes by in messages and in the output.
 std::string RecordingName(const std::string& load_file) {
     return load_file == kStandardStreamName ? "standard input" : load_file;
 }
@@ -95,13 +103,15 @@ int ListProcessor(const CliOptions& options, std::ostream& out, const CliEnviron
         sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
         if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
     }
-    if (environment.decimal_separator) sources.decimal_separator = environment.decimal_separator;
+    sources.decimal_separator = CliDecimalSeparator;
 
     std::optional<ScopedCpuidSource> source;
     if (recording) source.emplace(*recording);
     const ProcessorPage page = FilledProcessorPage(sources);
-    const Listing listing =
-        MakeListing(page, options.load_file ? std::optional(RecordingName(*options.load_file)) : std::nullopt);
+    std::optional<ProcessorCounts> processors;
+    if (!recording) processors = environment.processor_counts ? environment.processor_counts() : CountProcessors();
+    const Listing listing = MakeListing(
+        page, options.load_file ? std::optional(RecordingName(*options.load_file)) : std::nullopt, processors);
 
     if (options.json) {
         json document = Document(recording ? "recording" : "this machine");
@@ -136,25 +146,41 @@ int SaveRecording(const CliOptions& options, std::ostream& out, std::ostream& er
 }
 
 // The run files of --compare, read before anything is measured, so that a
-// bad file fails at once rather than after the benchmark.
-std::vector<CompareColumn> LoadCompareFiles(const CliOptions& options) {
+// bad file fails at once rather than after the benchmark; "-" is standard
+// input.
+std::vector<CompareColumn> LoadCompareFiles(const CliOptions& options, const CliEnvironment& environment) {
     std::vector<CompareColumn> columns;
-    for (const std::string& file : options.compare_files) columns.push_back({file, true, LoadRunFile(file)});
+    for (const std::string& file : options.compare_files) {
+        if (file == kStandardStreamName) {
+            const std::string name = RecordingName(file);
+            columns.push_back({name, true, LoadRunFile(environment.input != nullptr ? *environment.input : std::cin, name)});
+        } else {
+            columns.push_back({file, true, LoadRunFile(file)});
+        }
+    }
     return columns;
+}
+
+bool FormsByFamilyEmpty(const std::vector<CompareColumn>& columns) {
+    for (const CompareColumn& column : columns) {
+        if (!column.run.forms.empty()) return false;
+    }
+    return true;
 }
 
 void WriteComparison(const CliOptions& options, std::ostream& out, const std::vector<CompareColumn>& columns) {
     if (options.json) {
         json document = Document("comparison");
         document["compare"] = CompareJson(columns);
+        if (!FormsByFamilyEmpty(columns)) document["compare_forms"] = FormsCompareJson(columns);
         WriteJson(out, document);
     } else {
-        out << CompareText(columns);
+        out << CompareText(columns) << FormsCompareText(columns);
     }
 }
 
-int CompareCommand(const CliOptions& options, std::ostream& out) {
-    WriteComparison(options, out, LoadCompareFiles(options));
+int CompareCommand(const CliOptions& options, std::ostream& out, const CliEnvironment& environment) {
+    WriteComparison(options, out, LoadCompareFiles(options, environment));
     return kExitSuccess;
 }
 
@@ -163,24 +189,32 @@ ProcessorPage ThisProcessorPage(const CliEnvironment& environment, std::optional
     const TGameInfo& info = environment.game_info != nullptr ? *environment.game_info : own_info.emplace();
     PageSources sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
     if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
-    if (environment.decimal_separator) sources.decimal_separator = environment.decimal_separator;
+    sources.decimal_separator = CliDecimalSeparator;
     return FilledProcessorPage(sources);
 }
 
 int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliEnvironment& environment) {
-    std::vector<CompareColumn> compare = LoadCompareFiles(options);
+    std::vector<CompareColumn> compare = LoadCompareFiles(options, environment);
+    // A run can take minutes: every file it is to be written to is looked
+    // at first, so that a folder that does not exist or a read-only file
+    // fails now, not after the measurement.
+    for (const std::string* file : {&options.save_run_file, &options.report_file}) {
+        if (!file->empty()) CheckFileWritable(*file, FileNaming::User);
+    }
     const bool terminal = environment.error_is_terminal ? environment.error_is_terminal()
                                                         : IsTerminal(StandardStream::Error);
     std::function<int()> columns = environment.error_columns;
     if (!columns) columns = [] { return TerminalColumns(StandardStream::Error); };
-    ProgressDisplay progress(err, terminal, columns);
 
     std::optional<InterruptWatch> watch;
     std::function<int()> interruption = environment.interruption;
     if (!interruption) {
-        watch.emplace();
+        watch.emplace("quintrel-cli: interrupted again: stopped at once, without results\n");
         interruption = [&watch] { return watch->Signal(); };
     }
+    ProgressDisplay progress(err, terminal, columns, [&watch](bool open) {
+        if (watch) watch->SetLineOpen(open);
+    });
     auto stop_if_asked = [&interruption] {
         if (const int signal = interruption(); signal != 0) throw RunInterrupted{signal};
     };
@@ -221,11 +255,24 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     restore_priority();
     progress.Finish();
 
+    // A file that still cannot be written (a full disk, /dev/full, a file
+    // made read-only meanwhile) must not take the results with it: the
+    // tables are printed all the same, and the failures named after them.
+    std::vector<std::string> write_failures;
+    auto write_or_note = [&write_failures](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& error) {
+            write_failures.push_back(error.what());
+        }
+    };
     const RunRecord record = RecordOfRun(run);
     if (!options.save_run_file.empty()) {
         // Names the user gave: a symbolic link is followed, a device or pipe written into.
-        SaveRunFile(options.save_run_file, record, FileNaming::User);
-        err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
+        write_or_note([&] {
+            SaveRunFile(options.save_run_file, record, FileNaming::User);
+            err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
+        });
     }
     if (!options.report_file.empty()) {
         // The report shows the processor page, with its clock and version line.
@@ -233,9 +280,11 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
         const ProcessorPage page = ThisProcessorPage(environment, own_info);
         std::vector<RunRecord> references;
         for (const CompareColumn& column : compare) references.push_back(column.run);
-        WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, record, references}),
-                           FileNaming::User);
-        err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
+        write_or_note([&] {
+            WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, record, references}),
+                               FileNaming::User);
+            err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
+        });
     }
     if (!compare.empty()) compare.insert(compare.begin(), CompareColumn{"this machine", false, record});
 
@@ -248,7 +297,13 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
         out << BenchmarkText(run);
         if (!compare.empty()) out << "\n" << CompareText(compare);
     }
-    return kExitSuccess;
+    if (write_failures.empty()) return kExitSuccess;
+    // The results first, so that on a terminal the failure is the last line.
+    out.flush();
+    for (const std::string& failure : write_failures) {
+        err << "quintrel-cli: " << OneLine(failure) << " (the results went to standard output only)\n";
+    }
+    return kExitFailure;
 }
 
 }  // namespace
@@ -266,6 +321,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
 
+    int status = kExitSuccess;
     try {
         switch (options.action) {
             case CliAction::Help:
@@ -281,12 +337,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 SaveRecording(options, out, err, environment);
                 break;
             case CliAction::Compare:
-                CompareCommand(options, out);
+                CompareCommand(options, out, environment);
                 break;
-            case CliAction::Benchmark:
-                if (const int status = RunBenchmarkCommand(options, out, err, environment); status != kExitSuccess) {
+            case CliAction::Instructions:
+                if (const int status = RunInstructionsCommand(options, out, err, environment); status != kExitSuccess) {
                     return status;
                 }
+                break;
+            case CliAction::Benchmark:
+                status = RunBenchmarkCommand(options, out, err, environment);
+                if (status > kExitSignalBase) return status;  // stopped: nothing was printed
                 break;
         }
     } catch (const std::exception& error) {
@@ -299,7 +359,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "quintrel-cli: cannot write to standard output\n";
         return kExitFailure;
     }
-    return kExitSuccess;
+    return status;
 }
 
 int CliMain(int argc, char** argv) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processors.h"
 #include "run/benchmark.h"
 
 namespace quintrel {
@@ -41,8 +42,6 @@ struct CliEnvironment {
     // The page's clock estimate; empty: MeasureProcessorClock (50 ms of the
     // one-cycle chain, or a second of the counter where it is the core clock).
     std::function<float(std::int32_t milliseconds)> measure_clock;
-    // The decimal separator of the clock text; empty: the user's.
-    std::function<char()> decimal_separator;
     // The system the version line comes from; nullptr: this one.
     const TGameInfo* game_info = nullptr;
     // Whether standard error is a terminal (a progress bar) or not (one line
@@ -54,11 +53,14 @@ struct CliEnvironment {
     std::function<int()> interruption;
     // The date a recording is stamped with; empty: today (UTC).
     std::function<std::string()> today;
-    // What "--load -" reads; nullptr: standard input.
+    // What "--load -" and "--compare -" read; nullptr: standard input.
     std::istream* input = nullptr;
     // The width of the terminal on standard error, in columns (0: not
     // known); empty: asks the system.
     std::function<int()> error_columns;
+    // The logical processors and cores the listing names; empty: what this
+    // machine's kernel reports.
+    std::function<ProcessorCounts()> processor_counts;
 };
 
 // Runs quintrel-cli with `args` (without the program name), writing the

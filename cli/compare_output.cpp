@@ -1,6 +1,7 @@
 #include "cli/compare_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,10 +27,36 @@ Comparison CompareColumns(const std::vector<CompareColumn>& columns) {
     return CompareRuns(runs);
 }
 
-std::string Cell(const ComparisonCell& cell, bool first) {
+// "[2]" for the second column. Appended piece by piece, as every text here
+// that starts with a short literal: "[" + std::string inserts at the front,
+// which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+std::string ColumnMark(std::size_t index) {
+    std::string mark(1, '[');
+    mark += std::to_string(index + 1);
+    mark += ']';
+    return mark;
+}
+
+// A figure as the table shows it: one decimal.
+std::string Shown(double cycles) { return Fixed(cycles, 1); }
+
+// The value of a shown figure, so that a ratio is that of the two figures
+// the reader sees beside each other ("6.0 (6.00)" beside "1.0", never
+// "6.0 (6.04)" because the first was 0.996).
+double ValueShown(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string Cell(const ComparisonCell& cell, const ComparisonCell& first_cell, bool first) {
     if (cell.status != CellStatus::Measured) return std::string(CellStatusText(cell.status));
-    std::string text = Fixed(*cell.cycles, 1);
-    if (!first && cell.ratio) text += " (" + Fixed(*cell.ratio, 2) + ")";
+    const std::string shown = Shown(*cell.cycles);
+    std::string text = shown;
+    if (!first && cell.ratio && first_cell.cycles) {
+        const double first_shown = ValueShown(Shown(*first_cell.cycles));
+        if (first_shown > 0) text += " (" + Fixed(ValueShown(shown) / first_shown, 2) + ")";
+    }
     return text;
 }
 
@@ -53,27 +80,34 @@ std::string CompareText(const std::vector<CompareColumn>& columns) {
         std::size_t width = 0;
         for (const CompareColumn& column : columns) width = std::max(width, DisplayWidth(DisplayText(column.source)));
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            text += "  [" + std::to_string(i + 1) + "]  " + PadRight(DisplayText(columns[i].source), width) + "  " +
+            text += "  ";  // appended apart, as ColumnMark's pieces
+            text += ColumnMark(i) + "  " + PadRight(DisplayText(columns[i].source), width) + "  " +
                     Describe(columns[i].run) + "\n";
         }
     }
     text += "\nLatency: core cycles per loop iteration\n";
     for (const ComparisonTable& table : comparison.tables) {
-        text += "\n" + DisplayText(table.title) + "\n";
+        text += '\n';
+        text += DisplayText(table.title) + "\n";
         std::vector<std::vector<std::string>> cells;
         std::vector<std::string> heading{""};
-        for (std::size_t i = 0; i < columns.size(); ++i) heading.push_back("[" + std::to_string(i + 1) + "]");
+        for (std::size_t i = 0; i < columns.size(); ++i) heading.push_back(ColumnMark(i));
         cells.push_back(std::move(heading));
         for (const ComparisonRow& row : table.rows) {
             std::vector<std::string> line{DisplayText(row.label)};
-            for (std::size_t i = 0; i < row.cells.size(); ++i) line.push_back(Cell(row.cells[i], i == 0));
+            for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                line.push_back(Cell(row.cells[i], row.cells.front(), i == 0));
+            }
             cells.push_back(std::move(line));
         }
         text += TextTable(cells);
     }
     if (!comparison.unknown_kernels.empty()) {
         text += "\nKernels this program does not know (left out):";
-        for (const std::string& kernel : comparison.unknown_kernels) text += " " + DisplayText(kernel) + ";";
+        for (const std::string& kernel : comparison.unknown_kernels) {
+            text += ' ';
+            text += DisplayText(kernel) + ";";
+        }
         text.back() = '\n';
     }
     return text;
@@ -93,7 +127,8 @@ json CompareJson(const std::vector<CompareColumn>& columns) {
                                {"brand", JsonText(run.processor.brand)},
                                {"name", JsonText(run.processor.name)},
                                {"codename", JsonText(run.processor.codename)},
-                               {"microarchitecture", JsonText(run.processor.microarchitecture)}}},
+                               {"microarchitecture", JsonText(run.processor.microarchitecture)},
+                               {"hypervisor", JsonText(run.processor.hypervisor)}}},
             {"date", JsonText(run.date)},
             {"program", JsonText(run.program)},
             {"program_version", JsonText(run.program_version)},

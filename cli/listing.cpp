@@ -11,6 +11,12 @@ namespace {
 // The listing's own line beside the page's rows: the page has no panel for
 // the microarchitecture.
 constexpr std::string_view kMicroarchitectureCaption = "Microarchitecture:";
+constexpr std::string_view kHypervisorCaption = "Hypervisor:";
+constexpr std::string_view kLogicalCaption = "Logical processors:";
+constexpr std::string_view kCoresCaption = "Cores:";
+constexpr std::string_view kFlagsCaption = "Flags:";
+// The flags line is wrapped to lines of about this many columns.
+constexpr std::size_t kFlagsLineColumns = 80;
 
 std::string_view OriginName(ValueOrigin origin) {
     switch (origin) {
@@ -56,9 +62,11 @@ std::string_view RowKey(std::string_view value_name) {
     return row != nullptr ? row->key : std::string_view();
 }
 
-Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording) {
+Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording,
+                    std::optional<ProcessorCounts> processors) {
     Listing listing;
     listing.recording = std::move(recording);
+    if (!listing.recording) listing.processors = processors;
     for (PageRow& row : page.Rows()) {
         std::string key = row.key.empty() ? row.value_name : row.key;
         const bool left_out = listing.recording.has_value() && OnlyThisMachineGives(row);
@@ -75,6 +83,10 @@ Listing MakeListing(const ProcessorPage& page, std::optional<std::string> record
     if (std::string microarchitecture = page.Microarchitecture(); !microarchitecture.empty()) {
         listing.microarchitecture = std::move(microarchitecture);
     }
+    if (const std::optional<Identification>& id = page.Identified()) {
+        listing.hypervisor = id->hypervisor;
+        listing.flags = id->flags;
+    }
     return listing;
 }
 
@@ -82,6 +94,9 @@ std::string ListingText(const Listing& listing) {
     std::size_t width = 0;
     for (const ListingRow& row : listing.rows) width = std::max(width, DisplayWidth(CaptionText(row.row)));
     if (listing.microarchitecture) width = std::max(width, DisplayWidth(std::string(kMicroarchitectureCaption)));
+    if (listing.hypervisor) width = std::max(width, DisplayWidth(std::string(kHypervisorCaption)));
+    if (listing.processors) width = std::max(width, DisplayWidth(std::string(kLogicalCaption)));
+    if (!listing.flags.empty()) width = std::max(width, DisplayWidth(std::string(kFlagsCaption)));
     for (const ListingMark& mark : listing.marks) width = std::max(width, DisplayWidth(DisplayText(mark.mark.caption)));
     width += 2;
 
@@ -93,13 +108,34 @@ std::string ListingText(const Listing& listing) {
     };
     for (const ListingRow& row : listing.rows) {
         line(CaptionText(row.row), ValueText(row.row));
-        if (listing.microarchitecture && row.key == "codename") {
-            line(std::string(kMicroarchitectureCaption), DisplayText(*listing.microarchitecture));
+        if (row.key == "codename") {
+            if (listing.microarchitecture) {
+                line(std::string(kMicroarchitectureCaption), DisplayText(*listing.microarchitecture));
+            }
+            if (listing.hypervisor) line(std::string(kHypervisorCaption), DisplayText(listing.hypervisor->name));
         }
     }
     for (const ListingMark& mark : listing.marks) {
         const std::optional<bool>& supported = mark.mark.supported;
         line(DisplayText(mark.mark.caption), !supported ? "" : *supported ? "yes" : "no");
+    }
+    if (listing.processors) {
+        auto count = [](std::uint32_t n) { return n != 0 ? std::to_string(n) : std::string(); };
+        line(std::string(kLogicalCaption), count(listing.processors->logical));
+        line(std::string(kCoresCaption), count(listing.processors->cores));
+    }
+    // The flags after the caption, as many to a line as fit, the following
+    // lines starting under the first flag.
+    std::vector<std::string> flag_lines;
+    for (const std::string& flag : listing.flags) {
+        if (flag_lines.empty() || width + flag_lines.back().size() + 1 + flag.size() > kFlagsLineColumns) {
+            flag_lines.push_back(flag);
+        } else {
+            flag_lines.back() += " " + flag;
+        }
+    }
+    for (std::size_t i = 0; i < flag_lines.size(); ++i) {
+        line(i == 0 ? std::string(kFlagsCaption) : std::string(), flag_lines[i]);
     }
     if (listing.recording) {
         std::string names;
@@ -158,6 +194,13 @@ nlohmann::ordered_json ListingJson(const Listing& listing) {
     }
     json left_out = json::array();
     for (const ListingRow& row : listing.left_out) left_out.push_back(row.key);
+    json hypervisor = nullptr;
+    if (listing.hypervisor) {
+        hypervisor = json{{"signature", JsonText(listing.hypervisor->signature)},
+                          {"name", JsonText(listing.hypervisor->name)}};
+    }
+    // A count the system did not give, or one of a recorded processor, is null.
+    auto count = [](std::uint32_t n) { return n != 0 ? json(n) : json(nullptr); };
     return json{
         {"rows", std::move(rows)},
         {"values", std::move(values)},
@@ -168,6 +211,10 @@ nlohmann::ordered_json ListingJson(const Listing& listing) {
         {"microarchitecture",
          listing.microarchitecture ? json(JsonText(*listing.microarchitecture)) : json(nullptr)},
         {"left_out", std::move(left_out)},
+        {"hypervisor", hypervisor},
+        {"logical_processors", count(listing.processors ? listing.processors->logical : 0)},
+        {"cores", count(listing.processors ? listing.processors->cores : 0)},
+        {"flags", listing.flags},
     };
 }
 

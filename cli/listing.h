@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cpuinfo/processor_page.h"
+#include "platform/processors.h"
 
 namespace quintrel {
 
@@ -42,6 +43,14 @@ struct Listing {
     // The microarchitecture the modern table names ("Zen 4", "unknown");
     // nothing for the processors the legacy tables name.
     std::optional<std::string> microarchitecture;
+    // The hypervisor the processor runs under, where it says it runs under one.
+    std::optional<Hypervisor> hypervisor;
+    // The logical processors and cores the operating system sees; this
+    // machine only.
+    std::optional<ProcessorCounts> processors;
+    // The feature flags the processor reports beyond the page's marks, by
+    // their /proc/cpuinfo names.
+    std::vector<std::string> flags;
 };
 
 // The JSON key of the row whose value component is `value_name` (the
@@ -54,18 +63,24 @@ std::string_view RowKey(std::string_view value_name);
 // cache speeds that are the clock text) and the version line are left out;
 // a cache speed the processor decides ("N/A", or empty for a cache that does
 // not run at the core clock) stays.
-Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording);
+// `processors`: what the operating system sees, given for this machine only.
+Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording,
+                    std::optional<ProcessorCounts> processors = std::nullopt);
 
 // Captions and values in page order, a unit after a figure, a
 // "Microarchitecture:" line after the codename where the modern table names
-// one, the marks as "yes"/"no"; with a recording, a closing note naming what
-// was left out.
+// one and a "Hypervisor:" line where the processor runs under one, the marks
+// as "yes"/"no", then the logical processors and cores (this machine only)
+// and the further flags, wrapped; with a recording, a closing note naming
+// what was left out.
 // UTF-8, one line per row.
 std::string ListingText(const Listing& listing);
 
 // {"rows": [...], "values": {...}, "features": [...], "supported": {...},
 //  "clock": {...} or null, "version_line": text or null,
-//  "microarchitecture": text or null, "left_out": [...]}.
+//  "microarchitecture": text or null, "left_out": [...],
+//  "hypervisor": {"signature", "name"} or null, "logical_processors": number
+//  or null, "cores": number or null, "flags": [...]}.
 nlohmann::ordered_json ListingJson(const Listing& listing);
 
 }  // namespace quintrel

@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include "forms/form_table.h"
+
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -21,11 +24,39 @@ Argument Split(std::string_view arg) {
     return {arg, std::nullopt};
 }
 
+constexpr OptionSpec kOptions[] = {
+    {"--json", OptionValue::None, ""},
+    {"--load", OptionValue::InputFile, "FILE"},
+    {"--benchmark", OptionValue::None, ""},
+    {"--quick", OptionValue::None, ""},
+    {"--repeat", OptionValue::Number, "N"},
+    {"--save-run", OptionValue::OutputFile, "FILE"},
+    {"--report", OptionValue::OutputFile, "FILE"},
+    {"--compare", OptionValue::InputFiles, "FILE..."},
+    {"--save", OptionValue::OutputFile, "FILE"},
+    {"--help", OptionValue::None, ""},
+    {"-h", OptionValue::None, ""},
+    {"--version", OptionValue::None, ""},
+};
+
+bool Known(std::string_view name) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.name == name) return true;
+    }
+    return false;
+}
+
+// Standard input, for --load and --compare.
+constexpr std::string_view kStandardInput = "-";
+
 }  // namespace
+
+std::span<const OptionSpec> CliOptionTable() { return kOptions; }
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
     bool benchmark = false, save = false, help = false, version = false, repeat = false;
+    bool instructions = false, family = false;
     auto once = [](bool& seen, std::string_view name) {
         if (seen) throw UsageError("option " + std::string(name) + " given twice");
         seen = true;
@@ -49,6 +80,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             return std::string(file);
         };
 
+        if (arg.name.starts_with("-") && arg.name != kStandardInput && !Known(arg.name)) {
+            throw UsageError("unknown option " + std::string(arg.name));
+        }
         if (arg.name == "--json") {
             no_value();
             bool seen = options.json;
@@ -96,8 +130,25 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             bool seen = !options.compare_files.empty();
             once(seen, arg.name);
             if (arg.value) options.compare_files.push_back(file_value());
-            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.compare_files.push_back(args[++i]);
+            while (i + 1 < args.size() && (!args[i + 1].starts_with("-") || args[i + 1] == kStandardInput)) {
+                options.compare_files.push_back(args[++i]);
+            }
             if (options.compare_files.empty()) throw UsageError("option --compare needs at least one run file");
+            if (std::count(options.compare_files.begin(), options.compare_files.end(), kStandardInput) > 1) {
+                throw UsageError("option --compare reads standard input (-) only once");
+            }
+        } else if (arg.name == "--instructions") {
+            no_value();
+            once(instructions, arg.name);
+        } else if (arg.name == "--family") {
+            once(family, arg.name);
+            if (arg.value) {
+                options.family = std::string(*arg.value);
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                options.family = args[++i];
+            } else {
+                throw UsageError("option --family needs a family name (--family NAME)");
+            }
         } else if (arg.name == "--help" || arg.name == "-h") {
             no_value();
             once(help, arg.name);
@@ -113,11 +164,25 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
 
     if (help || version) {
         if (help && version) throw UsageError("--help and --version go with no other option");
-        if (benchmark || save || options.load_file || options.json || options.quick || repeat ||
+        if (benchmark || save || options.load_file || options.json || options.quick || repeat || instructions || family ||
             !options.compare_files.empty() || !options.save_run_file.empty() || !options.report_file.empty()) {
             throw UsageError(std::string(help ? "--help" : "--version") + " goes with no other option");
         }
         options.action = help ? CliAction::Help : CliAction::Version;
+        return options;
+    }
+    if (family && !instructions) throw UsageError("--family goes with --instructions only");
+    if (instructions) {
+        if (benchmark || save || options.load_file || repeat || !options.compare_files.empty() ||
+            !options.report_file.empty()) {
+            throw UsageError("--instructions goes with --family, --quick, --json and --save-run only");
+        }
+        if (family && MatchFormFamily(options.family).empty()) {
+            std::string known;
+            for (std::string_view name : FormFamilies()) known += (known.empty() ? "" : ", ") + std::string(name);
+            throw UsageError("unknown family \"" + options.family + "\" (one of " + known + ")");
+        }
+        options.action = CliAction::Instructions;
         return options;
     }
     if (benchmark && save) throw UsageError("--benchmark and --save go separately");
@@ -132,9 +197,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         throw UsageError(std::string(options.report_file.empty() ? "--save-run" : "--report") +
                          " goes with --benchmark: it writes the run");
     }
+    if (!options.save_run_file.empty() && options.save_run_file == options.report_file) {
+        throw UsageError("--save-run and --report name the same file");
+    }
     if (compare && !benchmark) options.action = CliAction::Compare;
     if ((options.quick || repeat) && !benchmark) {
-        throw UsageError(std::string(options.quick ? "--quick" : "--repeat") + " goes with --benchmark only");
+        throw UsageError(options.quick ? "--quick goes with --benchmark or --instructions only"
+                                       : "--repeat goes with --benchmark only");
     }
     if (benchmark) options.action = CliAction::Benchmark;
     if (save) options.action = CliAction::Save;
@@ -147,6 +216,7 @@ std::string UsageSynopsis() {
            "                   [--compare FILE...]\n"
            "       quintrel-cli --compare FILE... [--json]\n"
            "       quintrel-cli --save FILE\n"
+           "       quintrel-cli --instructions [--family NAME] [--quick] [--json] [--save-run FILE]\n"
            "       quintrel-cli --help | --version\n";
 }
 
@@ -177,17 +247,32 @@ std::string HelpText() {
            "  --repeat N     with --benchmark: N runs; each figure is their median,\n"
            "                 shown with its spread (smallest to largest)\n"
            "  --save-run FILE  with --benchmark: also write the run to FILE (JSON), for\n"
-           "                 --compare and the desktop program's reference runs\n"
+           "                 --compare and the desktop program's reference runs;\n"
+           "                 with --instructions: the instruction forms, for --compare\n"
            "  --report FILE  with --benchmark: also write a self-contained HTML page\n"
            "                 of the processor, the run and the reference figures\n"
            "  --compare FILE...  the latency tables of these run files side by side,\n"
            "                 each figure with its ratio to the first column; with\n"
-           "                 --benchmark this machine's run is the first column\n"
+           "                 --benchmark this machine's run is the first column;\n"
+           "                 - reads one run file from standard input\n"
            "  --save FILE    write every CPUID answer of this processor to FILE, in the\n"
            "                 format --load reads\n"
-           "  --json         print the listing or the benchmark as one JSON document\n"
-           "  --help         print this help\n"
+           "  --instructions measure the latency and the throughput of every\n"
+           "                 instruction form this processor has (MMX to AVX-512,\n"
+           "                 AES, SHA, GFNI, BMI, scalar integer, the first-level\n"
+           "                 cache), with the benchmark kernels' loops beside their\n"
+           "                 instructions; forms the processor or the system lacks\n"
+           "                 are marked \"not run on this processor\"\n"
+           "  --family NAME  with --instructions: only this family (AVX, AVX-512,\n"
+           "                 SSE4.1, ...)\n"
+           "  --json         print the listing, the benchmark, the comparison or the\n"
+           "                 instruction forms as one JSON document\n"
+           "  --help, -h     print this help\n"
            "  --version      print the version\n"
+           "\n"
+           "The files of --save-run and --report are checked before the benchmark\n"
+           "starts; one that still cannot be written after it is named on standard\n"
+           "error, with the results printed all the same and the status 1.\n"
            "\n"
            "Exit status: 0 done; 1 failed (one line on standard error); 2 wrong usage;\n"
            "130 stopped by Ctrl-C (143 by SIGTERM) during --benchmark.\n";

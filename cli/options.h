@@ -2,8 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintrel {
@@ -13,6 +15,7 @@ enum class CliAction {
     Benchmark,  // --benchmark
     Compare,    // --compare FILE... (without --benchmark)
     Save,       // --save FILE
+    Instructions,  // --instructions
     Help,       // --help
     Version,    // --version
 };
@@ -27,9 +30,30 @@ struct CliOptions {
     std::vector<std::string> compare_files;  // --compare FILE...
     bool quick = false;                   // --quick (with --benchmark)
     int repeat = 1;                       // --repeat N (with --benchmark), 1 to kMaxRepeat
+    std::string family;                   // --family NAME (with --instructions), as given
 };
 
 inline constexpr int kMaxRepeat = 1000;
+
+// What an option takes after it.
+enum class OptionValue {
+    None,
+    InputFile,   // a file that is read ("-": standard input)
+    OutputFile,  // a file that is written
+    InputFiles,  // every following argument that is not an option
+    Number,
+};
+
+struct OptionSpec {
+    std::string_view name;        // "--save-run", or "-h"
+    OptionValue value;
+    std::string_view value_name;  // "FILE", "N", "FILE..."; "" for none
+};
+
+// Every option quintrel-cli takes, "-h" (the short form of --help)
+// included: the parser knows no others, and the help text and the manual
+// page describe each one.
+std::span<const OptionSpec> CliOptionTable();
 
 // A command line quintrel-cli does not accept; what() is one line.
 class UsageError : public std::runtime_error {
@@ -45,7 +69,9 @@ public:
 // has nothing to format with --save. --help and --version go with nothing
 // else. --compare takes every following argument that does not start with
 // "-" as a run file; with --benchmark the live run is its first column.
-// --save-run and --report go only with --benchmark.
+// --save-run and --report go only with --benchmark. --instructions goes with
+// --family NAME (a family of the instruction forms), --quick, --json and
+// --save-run only.
 CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The synopsis printed with a usage error.

@@ -12,15 +12,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "processor instruction benchmark and identification")
 set(CPACK_PACKAGE_DESCRIPTION
 "Quintrel times single MMX, x87, 3DNow!, SSE and SSE2 instructions, each in
-a tight loop of 100,000,000 iterations, with the time-stamp counter, and
-shows the ticks per iteration as bar charts beside reference figures of two
-classic processors. Its processor information page identifies the processor
-through CPUID: vendor, name, codename, family, model and stepping, the
-instruction-set extensions, the caches and the clock.
+a tight loop of 100,000,000 iterations, and shows the core clock cycles per
+iteration as bar charts beside reference figures of two classic processors.
+Its processor information page identifies the processor through CPUID:
+vendor, name, codename, family, model and stepping, the instruction-set
+extensions, the caches and the clock.
 
-The desktop program saves its charts as JPEG pictures and writes a small
-HTML report; quintrel-cli gives the same listing and benchmark to terminals
-and scripts, as text or JSON.")
+The desktop program saves its charts as JPEG pictures, keeps a run as a file
+and writes a self-contained HTML report; runs of other machines show beside
+this one's. quintrel-cli gives the same listing, benchmark and comparison to
+terminals and scripts, as text or JSON.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -159,6 +159,14 @@ RecordedCpuid LoadCpuidDump(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    // A name that cannot be looked up for another reason than its absence
+    // (a chain of links that goes round, a folder the user may not enter)
+    // says so: "no such file" would send the user looking for a typing error.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        std::string reason = ec.message();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw CpuidDumpError(name, 0, reason);
+    }
     if (ec || !std::filesystem::exists(status)) throw CpuidDumpError(name, 0, "no such file");
     if (std::filesystem::is_directory(status)) throw CpuidDumpError(name, 0, "is a directory, not a file");
     if (std::filesystem::is_regular_file(status)) {

@@ -97,6 +97,15 @@ RecordedCpuid RecordCpuid(const CpuidSource& source) {
     const std::uint32_t max_basic = std::min(source.Query(0, 0).eax, kMaxRecordedBasicLeaf);
     for (std::uint32_t leaf = 0; leaf <= max_basic; ++leaf) RecordLeaf(source, leaf, out);
 
+    // A processor that says it runs under a hypervisor answers the
+    // hypervisor's leaves from 40000000h on; the first gives the highest.
+    if (max_basic >= 1 && (source.Query(1, 0).ecx & (1u << 31)) != 0) {
+        const std::uint32_t max_hypervisor = source.Query(0x40000000, 0).eax;
+        const std::uint32_t last =
+            max_hypervisor >= 0x40000000 && max_hypervisor <= kMaxRecordedHypervisorLeaf ? max_hypervisor : 0x40000000;
+        for (std::uint32_t leaf = 0x40000000; leaf <= last; ++leaf) RecordLeaf(source, leaf, out);
+    }
+
     // Processors without extended leaves answer 80000000h with something
     // below 80000000h (often a copy of a standard leaf).
     const std::uint32_t max_extended = source.Query(0x80000000, 0).eax;

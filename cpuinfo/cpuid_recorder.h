@@ -11,6 +11,8 @@ namespace quintrel {
 // claims: a corrupt or hypervisor-made maximum must not make the recording huge.
 inline constexpr std::uint32_t kMaxRecordedBasicLeaf = 0x7F;
 inline constexpr std::uint32_t kMaxRecordedExtendedLeaf = 0x800000FF;
+// Highest hypervisor leaf recorded, where leaf 1 says a hypervisor answers.
+inline constexpr std::uint32_t kMaxRecordedHypervisorLeaf = 0x400000FF;
 // Most sub-leaves recorded for one leaf.
 inline constexpr std::uint32_t kMaxRecordedSubleaves = 64;
 

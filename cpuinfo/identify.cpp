@@ -107,6 +107,71 @@ CacheSizes DescribedCaches(const CpuidSource& source, std::uint32_t leaf) {
     return sizes;
 }
 
+// Intel's leaf-2 cache descriptors (the CPUID reference of Intel's Software
+// Developer's Manual, volume 2; 3Fh from the kernel's descriptor list):
+// level and size in KB. The trace caches count micro-ops, not bytes, and
+// are not here; 49h is an L3 only on the Xeon MP of family 0Fh, model 6.
+struct CacheDescriptor {
+    std::uint8_t byte;
+    std::uint8_t level;  // 1 code, 2 data (level 1), 3 L2, 4 L3
+    std::uint32_t kb;
+};
+
+constexpr std::uint8_t kCode = 1, kData = 2, kL2 = 3, kL3 = 4;
+
+constexpr CacheDescriptor kCacheDescriptors[] = {
+    {0x06, kCode, 8},    {0x08, kCode, 16},   {0x09, kCode, 32},   {0x30, kCode, 32},
+    {0x0A, kData, 8},    {0x0C, kData, 16},   {0x0D, kData, 16},   {0x0E, kData, 24},
+    {0x2C, kData, 32},   {0x60, kData, 16},   {0x66, kData, 8},    {0x67, kData, 16},
+    {0x68, kData, 32},
+    {0x1D, kL2, 128},    {0x21, kL2, 256},    {0x24, kL2, 1024},   {0x39, kL2, 128},
+    {0x3A, kL2, 192},    {0x3B, kL2, 128},    {0x3C, kL2, 256},    {0x3D, kL2, 384},
+    {0x3E, kL2, 512},    {0x3F, kL2, 256},    {0x41, kL2, 128},    {0x42, kL2, 256},
+    {0x43, kL2, 512},    {0x44, kL2, 1024},   {0x45, kL2, 2048},   {0x48, kL2, 3072},
+    {0x4E, kL2, 6144},   {0x78, kL2, 1024},   {0x79, kL2, 128},    {0x7A, kL2, 256},
+    {0x7B, kL2, 512},    {0x7C, kL2, 1024},   {0x7D, kL2, 2048},   {0x7F, kL2, 512},
+    {0x80, kL2, 512},    {0x82, kL2, 256},    {0x83, kL2, 512},    {0x84, kL2, 1024},
+    {0x85, kL2, 2048},   {0x86, kL2, 512},    {0x87, kL2, 1024},
+    {0x22, kL3, 512},    {0x23, kL3, 1024},   {0x25, kL3, 2048},   {0x29, kL3, 4096},
+    {0x46, kL3, 4096},   {0x47, kL3, 8192},   {0x4A, kL3, 6144},   {0x4B, kL3, 8192},
+    {0x4C, kL3, 12288},  {0x4D, kL3, 16384},  {0xD0, kL3, 512},    {0xD1, kL3, 1024},
+    {0xD2, kL3, 2048},   {0xD6, kL3, 1024},   {0xD7, kL3, 2048},   {0xD8, kL3, 4096},
+    {0xDC, kL3, 1536},   {0xDD, kL3, 3072},   {0xDE, kL3, 6144},   {0xE2, kL3, 2048},
+    {0xE3, kL3, 4096},   {0xE4, kL3, 8192},   {0xEA, kL3, 12288},  {0xEB, kL3, 18432},
+    {0xEC, kL3, 24576},
+};
+
+// The caches leaf 2 describes. Its EAX low byte is the number of times to
+// ask, which every processor that has leaf 2 answers with 1; a register
+// with bit 31 set holds no descriptors.
+CacheSizes DescriptorCaches(const CpuidSource& source) {
+    CacheSizes sizes;
+    const CpuidRegisters r = source.Query(2, 0);
+    const ProcessorSignature sig = SignatureOf(source.Query(1, 0).eax);
+    auto take = [](std::uint32_t& slot, std::uint32_t kb) {
+        if (slot == 0) slot = kb;
+    };
+    const std::uint32_t registers[] = {r.eax & 0xFFFFFF00u, r.ebx, r.ecx, r.edx};
+    for (const std::uint32_t reg : registers) {
+        if ((reg & 0x80000000u) != 0) continue;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto byte = static_cast<std::uint8_t>(reg >> shift);
+            if (byte == 0x49) {
+                take(sig.family == 15 && sig.model == 6 ? sizes.l3_kb : sizes.l2_kb, 4096);
+                continue;
+            }
+            for (const CacheDescriptor& d : kCacheDescriptors) {
+                if (d.byte != byte) continue;
+                if (d.level == kCode) take(sizes.l1_code_kb, d.kb);
+                if (d.level == kData) take(sizes.l1_data_kb, d.kb);
+                if (d.level == kL2) take(sizes.l2_kb, d.kb);
+                if (d.level == kL3) take(sizes.l3_kb, d.kb);
+            }
+        }
+    }
+    return sizes;
+}
+
 std::uint32_t HighestExtended(const CpuidSource& source) {
     const std::uint32_t highest = source.Query(0x80000000u, 0).eax;
     return (highest & 0xFFFF0000u) == 0x80000000u ? highest : 0;
@@ -231,14 +296,29 @@ std::string AmdPackageName(const ProcessorSignature& sig, std::uint32_t type) {
     return {};
 }
 
-const ModernRow* FindModernRow(std::string_view vendor, const ProcessorSignature& sig, std::string_view brand) {
+std::uint32_t ProcessorTraitsOf(const CpuidSource& source, const CacheSizes& caches) {
+    std::uint32_t traits = caches.l3_kb != 0 ? std::uint32_t{kTraitL3Cache} : 0u;
+    if (!source.Available()) return traits;
+    const std::uint32_t max_basic = source.Query(0, 0).eax;
+    if (max_basic >= 0x80000000u) return traits;
+    if (max_basic >= 1 && (source.Query(1, 0).ecx & (1u << 18)) != 0) traits |= kTraitDirectCacheAccess;
+    if (max_basic >= 4 && (source.Query(4, 0).eax & 0x1F) != 0 && (source.Query(4, 0).eax >> 26) + 1 == 4) {
+        traits |= kTraitFourCores;
+    }
+    if (max_basic >= 5 && ((source.Query(5, 0).edx >> 12) & 0xF) != 0) traits |= kTraitMobileCStates;
+    return traits;
+}
+
+const ModernRow* FindModernRow(std::string_view vendor, const ProcessorSignature& sig, std::string_view brand,
+                               std::uint32_t traits) {
     const std::optional<ModernVendor> group = ModernVendorOf(vendor);
     if (!group) return nullptr;
     const std::string normalized = NormalizedBrand(brand);
     for (const ModernRow& row : ModernProcessorTable()) {
         if (row.vendor == *group && row.family == sig.family && sig.model >= row.model_first &&
             sig.model <= row.model_last && sig.stepping >= row.stepping_first &&
-            sig.stepping <= row.stepping_last && BrandMatches(row.brand, normalized)) {
+            sig.stepping <= row.stepping_last && (row.traits & traits) == row.traits &&
+            BrandMatches(row.brand, normalized)) {
             return &row;
         }
     }
@@ -269,6 +349,23 @@ CacheSizes DeterministicCacheSizes(const CpuidSource& source, std::string_view v
         } else if (max_basic >= 4 && max_basic < 0x80000000u) {
             sizes = DescribedCaches(source, 4);
             if (sizes != CacheSizes{}) used = CacheLeaves::Deterministic;
+        }
+        if (vendor == kIntel && max_basic >= 2 && max_basic < 0x80000000u) {
+            // What leaf 4 left out, from the descriptors; then the L2 size
+            // of 80000006h ECX bits 31-16.
+            CacheSizes described = DescriptorCaches(source);
+            if (max_extended >= 0x80000006u && described.l2_kb == 0) {
+                described.l2_kb = source.Query(0x80000006u, 0).ecx >> 16;
+            }
+            const CacheSizes before = sizes;
+            auto fill = [](std::uint32_t& slot, std::uint32_t value) {
+                if (slot == 0) slot = value;
+            };
+            fill(sizes.l1_code_kb, described.l1_code_kb);
+            fill(sizes.l1_data_kb, described.l1_data_kb);
+            fill(sizes.l2_kb, described.l2_kb);
+            fill(sizes.l3_kb, described.l3_kb);
+            if (used == CacheLeaves::None && sizes != before) used = CacheLeaves::Descriptors;
         }
         // AMD's layout of 80000005h and 80000006h, which VIA and Zhaoxin
         // processors use too; only AMD and Hygon define the L3 field. It
@@ -332,6 +429,8 @@ Identification Identify(const CpuidSource& source) {
         }
     }
     id.signature = SignatureOf(id.leaf1_eax);
+    id.hypervisor = HypervisorOf(source);
+    id.flags = ReportedFeatureFlags(source);
     id.caches = DeterministicCacheSizes(source, id.vendor, &id.cache_leaves);
 
     // The legacy tables read their module values; they are put back as they
@@ -357,7 +456,8 @@ Identification Identify(const CpuidSource& source) {
                                  : IdentificationPath::Legacy;
     if (id.path != IdentificationPath::Legacy) {
         ModernIdentity modern;
-        const ModernRow* row = FindModernRow(id.vendor, id.signature, id.brand);
+        const ModernRow* row =
+            FindModernRow(id.vendor, id.signature, id.brand, ProcessorTraitsOf(source, id.caches));
         modern.name = ProductLineOf(id.brand);
         if (row != nullptr) {
             if (modern.name.empty()) modern.name = std::string(row->name);

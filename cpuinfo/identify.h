@@ -23,8 +23,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/feature_flags.h"
 
 namespace quintrel {
 
@@ -63,6 +65,7 @@ enum class CacheLeaves {
     Deterministic,     // leaf 4 (Intel, Centaur, Zhaoxin)
     AmdDeterministic,  // leaf 8000001Dh (AMD, Hygon)
     AmdExtended,       // leaves 80000005h and 80000006h
+    Descriptors,       // Intel's leaf-2 descriptors (and its 80000006h L2 size)
 };
 
 // The feature words the page and the run test.
@@ -91,9 +94,21 @@ struct LegacyTexts {
 // "CentaurHauls" or "  Shanghai  ".
 enum class ModernVendor { Intel, Amd, Hygon, CentaurZhaoxin };
 
+// What the processor reports beyond its signature and brand, for the rows
+// that split processors the signature and brand cannot tell apart (bits).
+enum ProcessorTrait : std::uint32_t {
+    kTraitL3Cache = 1u << 0,            // an L3 cache is reported
+    kTraitMobileCStates = 1u << 1,      // leaf 5 EDX bits 15-12: C3 sub-states (mobile parts)
+    kTraitDirectCacheAccess = 1u << 2,  // leaf 1 ECX bit 18 (the Xeon DP platforms)
+    kTraitFourCores = 1u << 3,          // leaf 4 EAX bits 31-26: four cores in the package
+};
+
+// The traits of a processor: its CPUID answers and the cache sizes found.
+std::uint32_t ProcessorTraitsOf(const CpuidSource& source, const CacheSizes& caches);
+
 // One row of the modern processor table: a vendor, a display family, a range
 // of display models and, where the signature alone cannot tell, a stepping
-// range or a brand-string pattern. The first row that applies answers.
+// range, a brand-string pattern or traits. The first row that applies answers.
 struct ModernRow {
     ModernVendor vendor;
     std::uint32_t family;
@@ -109,6 +124,8 @@ struct ModernRow {
     std::string_view codename;
     std::string_view microarchitecture;
     std::string_view process;  // "65 nm", "Intel 7"; empty where not known
+    // ProcessorTrait bits the processor must have, all of them; 0: none.
+    std::uint32_t traits = 0;
 };
 
 std::span<const ModernRow> ModernProcessorTable();
@@ -120,10 +137,10 @@ enum class IdentificationPath {
     Unknown,  // neither: the page says "unknown" and shows the signature
 };
 
-// The modern row that applies to the vendor text, signature and brand
-// text; nullptr when none does.
+// The modern row that applies to the vendor text, signature, brand text and
+// traits; nullptr when none does.
 const ModernRow* FindModernRow(std::string_view vendor, const ProcessorSignature& signature,
-                               std::string_view brand);
+                               std::string_view brand, std::uint32_t traits = 0);
 
 // The one rule: processors of the legacy tables' era (the vendors and
 // signatures those tables name row by row) take the legacy path; every other
@@ -158,6 +175,11 @@ struct Identification {
     IdentificationPath path = IdentificationPath::Legacy;
     // Filled on the modern and the unknown path; empty on the legacy path.
     std::optional<ModernIdentity> modern;
+    // The hypervisor, where the processor says it runs under one.
+    std::optional<Hypervisor> hypervisor;
+    // Every feature flag the processor reports besides the page's marks, by
+    // the names of /proc/cpuinfo ("ssse3", "sse4_1", "avx2", ...).
+    std::vector<std::string> flags;
 };
 
 Identification Identify(const CpuidSource& source);
@@ -178,7 +200,10 @@ std::string SignatureTextOf(const Identification& id);
 // Cache sizes from the deterministic leaves (leaf 4 or 8000001Dh), or from
 // 80000005h/80000006h where those are what AMD, Hygon, VIA and Zhaoxin
 // processors give; on AMD and Hygon processors the extended leaves also give
-// a level that 8000001Dh does not describe.
+// a level that 8000001Dh does not describe. On Intel processors a level that
+// leaf 4 does not describe (a processor without it, or a recording that
+// holds only its first sub-leaf) comes from the leaf-2 descriptors, and the
+// L2 from 80000006h ECX where neither gives it.
 // A level whose size overflows, or does not fit 32 bits of KB, counts as
 // not reported.
 CacheSizes DeterministicCacheSizes(const CpuidSource& source, std::string_view vendor,

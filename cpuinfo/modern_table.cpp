@@ -1,7 +1,10 @@
 // The modern processor table: processors after the legacy tables' era, by
 // vendor, display family and display model, with a stepping range or a
 // brand-string pattern where the signature alone cannot tell. The first row
-// that applies answers, so a narrower row stands before the wider one.
+// that applies answers, so a narrower row stands before the wider one. A row
+// that asks for traits (what the processor reports beyond its signature and
+// brand) always has a row without them after it: whether a processor is
+// named at all never depends on them.
 //
 // Facts from the vendors' public documents (Intel's model list of the
 // Software Developer's Manual, volume 4, and its product documents;
@@ -30,9 +33,15 @@ constexpr ModernRow kRows[] = {
     {I, 6,  0x0F, 0x0F, 0, 15, "quad",                      "Core 2 Quad",  "Kentsfield",       "Core",                    "65 nm"},
     {I, 6,  0x0F, 0x0F, 0, 15, "cpu t|cpu l|cpu u|cpu x7",  "Core 2",       "Merom",            "Core",                    "65 nm"},
     {I, 6,  0x0F, 0x0F, 0, 15, "core2|pentium|celeron",     "Core 2",       "Conroe",           "Core",                    "65 nm"},
-    // Engineering samples ("Genuine Intel(R) CPU") do not tell the product:
-    // the core's own name.
-    {I, 6,  0x0F, 0x0F, 0, 15, "",                          "Core 2",       "Merom",            "Core",                    "65 nm"},
+    // Engineering samples ("Genuine Intel(R) CPU") do not name the product;
+    // what the processor reports tells the die and platform: four cores are
+    // two dies in one package, the Xeon DP platforms report direct cache
+    // access, the mobile parts C3 sub-states in leaf 5 (the desktop parts
+    // stop at C2).
+    {I, 6,  0x0F, 0x0F, 0, 15, "",                          "Core 2 Quad",  "Kentsfield",       "Core",                    "65 nm", kTraitFourCores},
+    {I, 6,  0x0F, 0x0F, 0, 15, "",                          "Xeon",         "Woodcrest",        "Core",                    "65 nm", kTraitDirectCacheAccess},
+    {I, 6,  0x0F, 0x0F, 0, 15, "",                          "Core 2",       "Merom",            "Core",                    "65 nm", kTraitMobileCStates},
+    {I, 6,  0x0F, 0x0F, 0, 15, "",                          "Core 2",       "Conroe",           "Core",                    "65 nm"},
     {I, 6,  0x15, 0x15, 0, 15, "",                          "EP80579",      "Tolapai",          "Pentium M",               "90 nm"},
     {I, 6,  0x16, 0x16, 0, 15, "",                          "Celeron",      "Merom-L",          "Core",                    "65 nm"},
     {I, 6,  0x17, 0x17, 0, 15, "quad",                      "Core 2 Quad",  "Yorkfield",        "Penryn",                  "45 nm"},
@@ -106,8 +115,12 @@ constexpr ModernRow kRows[] = {
     {I, 6,  0xBF, 0xBF, 0, 15, "",                          "Core",         "Raptor Lake",      "Golden Cove + Gracemont", "Intel 7"},
     {I, 6,  0xB7, 0xB7, 0, 15, "core 3 2|core 5 2|core 7 2|core 9 2", "Core", "Bartlett Lake", "Raptor Cove + Gracemont", "Intel 7"},
     {I, 6,  0xB7, 0xB7, 0, 15, "",                          "Core",         "Raptor Lake",      "Raptor Cove + Gracemont", "Intel 7"},
+    // Bartlett Lake's die with performance cores only.
+    {I, 6,  0xD7, 0xD7, 0, 15, "",                          "Core",         "Bartlett Lake",    "Raptor Cove",             "Intel 7"},
     {I, 6,  0xBA, 0xBA, 0, 15, "",                          "Core",         "Raptor Lake",      "Raptor Cove + Gracemont", "Intel 7"},
     {I, 6,  0xAA, 0xAC, 0, 15, "",                          "Core Ultra",   "Meteor Lake",      "Redwood Cove + Crestmont", "Intel 4"},
+    // The Core Ultra 200U parts: Meteor Lake's cores on an Intel 3 compute tile.
+    {I, 6,  0xB5, 0xB5, 0, 15, "",                          "Core Ultra",   "Arrow Lake-U",     "Redwood Cove + Crestmont", "Intel 3"},
     {I, 6,  0xBD, 0xBD, 0, 15, "",                          "Core Ultra",   "Lunar Lake",       "Lion Cove + Skymont",     "TSMC N3B"},
     {I, 6,  0xC5, 0xC6, 0, 15, "",                          "Core Ultra",   "Arrow Lake",       "Lion Cove + Skymont",     "TSMC N3B"},
     {I, 6,  0xCC, 0xCC, 0, 15, "",                          "Core Ultra",   "Panther Lake",     "Cougar Cove + Darkmont",  "Intel 18A"},
@@ -152,6 +165,9 @@ constexpr ModernRow kRows[] = {
     {I, 15, 0x04, 0x04, 0, 15, "",                          "Pentium 4",    "Prescott",         "NetBurst",                "90 nm"},
     {I, 15, 0x06, 0x06, 0, 15, "pentium d|pentium extreme", "Pentium D",    "Presler",          "NetBurst",                "65 nm"},
     {I, 15, 0x06, 0x06, 0, 15, "xeon cpu 71|xeon 71",       "Xeon",         "Tulsa",            "NetBurst",                "65 nm"},
+    // Tulsa's brand often names no model; of the model-6 processors only
+    // Tulsa has an L3 cache (4 to 16 MB).
+    {I, 15, 0x06, 0x06, 0, 15, "",                          "Xeon",         "Tulsa",            "NetBurst",                "65 nm", kTraitL3Cache},
     {I, 15, 0x06, 0x06, 0, 15, "xeon",                      "Xeon",         "Dempsey",          "NetBurst",                "65 nm"},
     {I, 15, 0x06, 0x06, 0, 15, "",                          "Pentium 4",    "Cedar Mill",       "NetBurst",                "65 nm"},
 
@@ -272,6 +288,8 @@ constexpr ModernRow kRows[] = {
     {A, 25, 0x7C, 0x7C, 0, 15, "",                          "Ryzen",        "Hawk Point",       "Zen 4 + Zen 4c",          "4 nm"},
 
     // AMD family 1Ah: Zen 5.
+    // The Threadripper 9000 parts share Turin's model range.
+    {A, 26, 0x00, 0x0F, 0, 15, "threadripper",              "Ryzen Threadripper", "Shimada Peak", "Zen 5",                   "4 nm"},
     {A, 26, 0x00, 0x0F, 0, 15, "",                          "EPYC",         "Turin",            "Zen 5",                   "4 nm"},
     {A, 26, 0x10, 0x1F, 0, 15, "",                          "EPYC",         "Turin Dense",      "Zen 5c",                  "3 nm"},
     {A, 26, 0x20, 0x2F, 0, 15, "",                          "Ryzen AI",     "Strix Point",      "Zen 5 + Zen 5c",          "4 nm"},

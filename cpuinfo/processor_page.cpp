@@ -145,7 +145,7 @@ ProcessorPage::ProcessorPage() {
     for (const std::string_view name : kPanels) {
         const PageRowSchema* row = FindPageRow(name);
         panels_.emplace_back(std::string(name), PanelState{"", name != "Panel25",
-                                                           row != nullptr ? row->origin : ValueOrigin::Processor});
+                                                           row != nullptr ? row->origin : ValueOrigin::Processor, ""});
     }
 }
 
@@ -372,6 +372,12 @@ void FormActivate(ProcessorPage& page, const PageSources& sources) {
             value = std::to_string(kb);
         }
     }
+    // The facts without a panel of their own, as hints of the panels they
+    // belong to.
+    page.MutablePanel("Panel12").hint = modern && !id.modern->microarchitecture.empty()
+                                            ? "Microarchitecture: " + id.modern->microarchitecture
+                                            : std::string();
+    page.MutablePanel("Panel11").hint = id.hypervisor ? "Runs under a hypervisor: " + id.hypervisor->name : std::string();
     label("Label132").enabled = !panel("Panel37").empty();
     label("Label156").enabled = !panel("Panel37").empty();
     // 25. The version line, on the platforms that have one.

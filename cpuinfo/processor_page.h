@@ -44,6 +44,10 @@ struct PanelState {
     // speed is the clock's where it is the clock text, the processor's where
     // the processor decides it ("N/A", or empty).
     ValueOrigin origin = ValueOrigin::Processor;
+    // What the panel says while the mouse rests on it: the facts the page
+    // has no panel for (the microarchitecture beside the codename, the
+    // hypervisor beside the processor name); empty for none.
+    std::string hint;
 
     friend bool operator==(const PanelState&, const PanelState&) = default;
 };

@@ -41,6 +41,23 @@ quintrel_CalibrationChain:
     .cfi_endproc
     .size quintrel_CalibrationChain, . - quintrel_CalibrationChain
 
+/* quintrel_ReadTimeStampCounterFenced(): the counter, read with LFENCE on
+ * either side, so that no earlier instruction is still running when it is
+ * read and no later one has started. */
+    .globl quintrel_ReadTimeStampCounterFenced
+    .type quintrel_ReadTimeStampCounterFenced, @function
+    .p2align 4
+quintrel_ReadTimeStampCounterFenced:
+    .cfi_startproc
+    lfence
+    rdtsc
+    lfence
+    shl rdx, 32
+    or rax, rdx
+    ret
+    .cfi_endproc
+    .size quintrel_ReadTimeStampCounterFenced, . - quintrel_ReadTimeStampCounterFenced
+
 /* quintrel_ClearFpuExceptionFlags(): FNCLEX. */
     .globl quintrel_ClearFpuExceptionFlags
     .type quintrel_ClearFpuExceptionFlags, @function

@@ -76,6 +76,27 @@ QUINTREL_KERNEL_SLOTS(QUINTREL_DECLARE_KERNEL, QUINTREL_NO_KERNEL)
 // the quotient. 0 for 0 iterations.
 std::int32_t SlotFigure(std::uint64_t ticks, std::uint64_t iterations);
 
+// The fewest core cycles one iteration of a kernel's loop can take. Where
+// the measured instruction depends on its own previous result, the loop is
+// a chain of instructions of at least one cycle each: 1. The loops whose
+// iterations are independent (SQRTPS, SQRTPD, 3DNow! DIV 14bit, the x87
+// FADD, FSUB and FMUL with their operands loaded afresh) still end in a
+// taken branch, and no processor takes more than two a cycle: 0.5. A figure
+// below this is a fault of the measurement, never the processor's speed.
+constexpr double LoopFloorCycles(KernelId id) {
+    switch (id) {
+        case KernelId::SseSqrtps:
+        case KernelId::Sse2Sqrtpd:
+        case KernelId::ThreeDNowDiv14:
+        case KernelId::FpuFadd:
+        case KernelId::FpuFsub:
+        case KernelId::FpuFmul:
+            return 0.5;
+        default:
+            return 1.0;
+    }
+}
+
 // One row of the kernel table.
 struct KernelEntry {
     KernelId id;
@@ -83,6 +104,9 @@ struct KernelEntry {
     std::string_view name;  // the id as text: "MmxPaddd"
     std::string_view row;   // the label the result tables show: "PADDD", "DIV 24bit"
     KernelFunction run;     // the kernel; nullptr for a slot that no kernel fills
+    // The fewest cycles an iteration of `run` can take (LoopFloorCycles for
+    // the table's kernels); 0 where nothing is known of the loop.
+    double floor_cycles = 0;
 };
 
 // A view of a kernel table. The benchmark run takes one, with kKernelTable as
@@ -99,9 +123,9 @@ using KernelTable = std::span<const KernelEntry>;
 // whose `run` is nullptr. Entry i has the id whose SlotIndex is i.
 inline constexpr std::array<KernelEntry, kKernelSlotCount> kKernelTable{{
 #define QUINTREL_KERNEL_ENTRY(slot, id, family, row) \
-    {KernelId::id, KernelFamily::family, #id, row, &id},
+    {KernelId::id, KernelFamily::family, #id, row, &id, LoopFloorCycles(KernelId::id)},
 #define QUINTREL_EMPTY_ENTRY(slot, id, family, row) \
-    {KernelId::id, KernelFamily::family, #id, row, nullptr},
+    {KernelId::id, KernelFamily::family, #id, row, nullptr, LoopFloorCycles(KernelId::id)},
     QUINTREL_KERNEL_SLOTS(QUINTREL_KERNEL_ENTRY, QUINTREL_EMPTY_ENTRY)
 #undef QUINTREL_KERNEL_ENTRY
 #undef QUINTREL_EMPTY_ENTRY

@@ -124,7 +124,11 @@ public:
             if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
                 for (unsigned char& r : random) r = static_cast<unsigned char>(attempt * 37 + ::getpid());
             }
-            std::string name = "." + target.filename().string() + ".";
+            // Appended piece by piece: "." + std::string inserts at the
+            // front, which GCC 12 at -O2 warns about (-Wrestrict) for no fault.
+            std::string name(1, '.');
+            name += target.filename().string();
+            name += '.';
             for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
             const std::string candidate = (directory / name).string();
             // The umask applies, as to any new file the user makes.
@@ -184,10 +188,43 @@ void FlushDirectory(const fs::path& directory) {
     ::close(fd);
 }
 
+// The folder a new file (or the temporary file of a replacement) goes into
+// must exist and let the process make files in it.
+void CheckFolder(const fs::path& folder, const std::string& who) {
+    const std::string name = Quoted(folder.string());
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) Fail(who, "the folder " + name + " does not exist");
+        Fail(who, "cannot look at the folder " + name, errno);
+    }
+    if (!S_ISDIR(st.st_mode)) Fail(who, name + " is not a folder");
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        Fail(who, "no file may be made in the folder " + name, errno);
+    }
+}
+
+// A regular file the process may not write is not replaced, although the
+// folder would let a new file be renamed over it: a read-only file says
+// "keep this", as it does to a shell redirection or cp. Root, or a process
+// with CAP_DAC_OVERRIDE, may write it and does.
+void CheckRegularFileWritable(const std::string& path, const std::string& who) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return;
+    const int error = errno;
+    if (error == EACCES || error == EPERM) Fail(who, "permission denied (the file is read-only; it was left as it was)");
+    Fail(who, "the file may not be written", error);
+}
+
+// A device, FIFO or socket found at `path` must let the process write.
+void CheckSpecialFileWritable(const std::string& path, const std::string& who) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) Fail(who, "cannot open", errno);
+}
+
 // Writes a new regular file at `path` through a temporary file renamed over
 // it. `old`, when given, is the regular file there now.
 void ReplaceRegularFile(const std::string& path, std::string_view content, const struct stat* old,
                         const std::string& who) {
+    CheckFolder(DirectoryOf(path), who);
+    if (old != nullptr) CheckRegularFileWritable(path, who);
     // A file that replaces another is readable by its owner only until it
     // has the old one's owner and permissions: a 600 file's new content is
     // never open to others, even for a moment. The permissions are set after
@@ -289,7 +326,7 @@ std::string EndOfLinks(const std::string& path, const std::string& who) {
         const fs::path next(target);
         current = next.is_absolute() ? next : DirectoryOf(current) / next;
     }
-    Fail(who, "too many levels of symbolic links", ELOOP);
+    Fail(who, "too many levels of symbolic links");
 }
 
 void WriteUserNamed(const std::string& path, std::string_view content) {
@@ -322,7 +359,9 @@ void WriteUserNamed(const std::string& path, std::string_view content) {
         if (::lstat(target.c_str(), &link) == 0) Fail(via, "the file it links to cannot be reached by its name");
         return ReplaceRegularFile(target, content, nullptr, via);
     }
-    if (error == ENOENT) return ReplaceRegularFile(path, content, nullptr, who);
+    // ENOTDIR: a folder of the path is a file; the folder check says which.
+    if (error == ENOENT || error == ENOTDIR) return ReplaceRegularFile(path, content, nullptr, who);
+    if (error == ELOOP) Fail(who, "too many levels of symbolic links");
     Fail(who, "cannot look at the file", error);
 }
 
@@ -330,7 +369,7 @@ void WriteProgramNamed(const std::string& path, std::string_view content) {
     const std::string who = Quoted(path);
     struct stat found {};
     if (::lstat(path.c_str(), &found) != 0) {
-        if (errno != ENOENT) Fail(who, "cannot look at the file", errno);
+        if (errno != ENOENT && errno != ENOTDIR) Fail(who, "cannot look at the file", errno);
         return ReplaceRegularFile(path, content, nullptr, who);
     }
     if (S_ISLNK(found.st_mode)) return ReplaceRegularFile(path, content, nullptr, who);
@@ -339,7 +378,60 @@ void WriteProgramNamed(const std::string& path, std::string_view content) {
     WriteIntoSpecialFile(path, content, found, false, who);
 }
 
+// CheckFileWritable for a name the user gave: the same steps as
+// WriteUserNamed, looking only.
+void CheckUserNamed(const std::string& path) {
+    const std::string who = Quoted(path);
+    struct stat found {};
+    if (::stat(path.c_str(), &found) == 0) {
+        if (S_ISDIR(found.st_mode)) Fail(who, "it is a directory");
+        if (!S_ISREG(found.st_mode)) return CheckSpecialFileWritable(path, who);
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && !S_ISLNK(link.st_mode)) {
+            CheckRegularFileWritable(path, who);
+            return CheckFolder(DirectoryOf(path), who);
+        }
+        const std::string target = EndOfLinks(path, who);
+        const std::string via = who + " (a link to " + Quoted(target) + ")";
+        CheckRegularFileWritable(target, via);
+        return CheckFolder(DirectoryOf(target), via);
+    }
+    const int error = errno;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        const std::string target = EndOfLinks(path, who);
+        return CheckFolder(DirectoryOf(target), who + " (a link to " + Quoted(target) + ")");
+    }
+    if (error == ENOENT || error == ENOTDIR) return CheckFolder(DirectoryOf(path), who);
+    if (error == ELOOP) Fail(who, "too many levels of symbolic links");
+    Fail(who, "cannot look at the file", error);
+}
+
+// CheckFileWritable for a name the program chose: the steps of
+// WriteProgramNamed, looking only.
+void CheckProgramNamed(const std::string& path) {
+    const std::string who = Quoted(path);
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) Fail(who, "cannot look at the file", errno);
+        return CheckFolder(DirectoryOf(path), who);
+    }
+    if (S_ISDIR(found.st_mode)) Fail(who, "it is a directory");
+    if (S_ISREG(found.st_mode)) CheckRegularFileWritable(path, who);
+    if (S_ISREG(found.st_mode) || S_ISLNK(found.st_mode)) return CheckFolder(DirectoryOf(path), who);
+    CheckSpecialFileWritable(path, who);
+}
+
 }  // namespace
+
+void CheckFileWritable(const std::string& path, FileNaming naming) {
+    if (path.empty()) throw FileWriteError("cannot write a file without a name");
+    if (naming == FileNaming::User) {
+        CheckUserNamed(path);
+    } else {
+        CheckProgramNamed(path);
+    }
+}
 
 void WriteFileReplacing(const std::string& path, std::string_view content, FileNaming naming) {
     if (path.empty()) throw FileWriteError("cannot write a file without a name");

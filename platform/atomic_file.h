@@ -30,6 +30,9 @@ enum class FileNaming {
 
 // Writes `content` to `path` by what is found there:
 // - nothing: a new regular file (mode 0666 less the umask);
+// - a regular file the process may not write (a read-only file of an
+//   ordinary user): FileWriteError, the file left as it is, as a shell
+//   redirection or cp would refuse it;
 // - a regular file: replaced only once the new content is complete. The
 //   bytes go to a new temporary file in the same directory, which is flushed
 //   to disk and renamed over the old one. The new file keeps the old one's
@@ -47,6 +50,14 @@ enum class FileNaming {
 // (a closed pipe) is a failure, not a signal that ends the program.
 void WriteFileReplacing(const std::string& path, std::string_view content,
                         FileNaming naming = FileNaming::Program);
+
+// Looks at `path` the way WriteFileReplacing would write it, and throws the
+// FileWriteError that writing would certainly end in, without writing
+// anything: no folder of that name, a folder the process may not make files
+// in, a directory at the name, a read-only file, a chain of links that goes
+// round. What only the write itself finds out (a full disk, a FIFO without
+// a reader) is not known here.
+void CheckFileWritable(const std::string& path, FileNaming naming = FileNaming::Program);
 
 // True when `path` names the file that standard output is connected to
 // (/dev/stdout, /dev/fd/1, the tty or pipe itself, the file it is

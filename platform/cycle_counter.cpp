@@ -23,7 +23,10 @@ std::unique_ptr<ThreadCycleCounter> ThreadCycleCounter::Open() {
         return nullptr;
     }
     std::unique_ptr<ThreadCycleCounter> counter(new ThreadCycleCounter(static_cast<int>(descriptor)));
-    if (!counter->Read()) {
+    // A counter that cannot be read, or that the system does not keep
+    // counting, is of no use.
+    const std::optional<CycleCounterReading> reading = counter->Read();
+    if (!reading || reading->running < reading->enabled) {
         return nullptr;
     }
     return counter;
@@ -31,15 +34,12 @@ std::unique_ptr<ThreadCycleCounter> ThreadCycleCounter::Open() {
 
 ThreadCycleCounter::~ThreadCycleCounter() { close(descriptor_); }
 
-std::optional<std::uint64_t> ThreadCycleCounter::Read() const {
+std::optional<CycleCounterReading> ThreadCycleCounter::Read() const {
     std::uint64_t values[3] = {};  // value, time enabled, time running
     if (read(descriptor_, values, sizeof values) != static_cast<ssize_t>(sizeof values)) {
         return std::nullopt;
     }
-    if (values[1] != values[2]) {
-        return std::nullopt;
-    }
-    return values[0];
+    return CycleCounterReading{values[0], values[1], values[2]};
 }
 
 }  // namespace quintrel

@@ -9,6 +9,16 @@
 
 namespace quintrel {
 
+// One reading: the cycles counted so far, and the nanoseconds the counter
+// was enabled and actually counting. Where the system shares the hardware
+// counters among more events than there are, it counts this one only part of
+// the time (running < enabled): the cycles of that stretch are missing.
+struct CycleCounterReading {
+    std::uint64_t cycles = 0;
+    std::uint64_t enabled = 0;
+    std::uint64_t running = 0;
+};
+
 class ThreadCycleCounter {
 public:
     // The counter of the calling thread, or nullptr where the system refuses
@@ -19,10 +29,10 @@ public:
     ThreadCycleCounter(const ThreadCycleCounter&) = delete;
     ThreadCycleCounter& operator=(const ThreadCycleCounter&) = delete;
 
-    // Core cycles this thread spent in user space since Open; nothing when
-    // the counter cannot be read (or was multiplexed away part of the time,
-    // which makes its figure an estimate).
-    std::optional<std::uint64_t> Read() const;
+    // Core cycles this thread spent in user space since Open, with the
+    // counter's times; nothing when the counter cannot be read. Whether a
+    // stretch between two readings is sound is the reader's to judge.
+    std::optional<CycleCounterReading> Read() const;
 
 private:
     explicit ThreadCycleCounter(int descriptor) : descriptor_(descriptor) {}

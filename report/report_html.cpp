@@ -197,6 +197,16 @@ std::string SharedReportHtml(const SharedReport& report) {
             std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
             html += "<tr><th>" + Html(caption) + "</th><td>" + Html(row.value) +
                     (row.unit.empty() || row.value.empty() ? "" : " " + Html(row.unit)) + "</td></tr>\n";
+            // What the page has no panel for, after the codename.
+            if (row.key == "codename") {
+                if (const std::string microarchitecture = report.page->Microarchitecture(); !microarchitecture.empty()) {
+                    html += "<tr><th>Microarchitecture:</th><td>" + Html(microarchitecture) + "</td></tr>\n";
+                }
+                const std::optional<Identification>& id = report.page->Identified();
+                if (id && id->hypervisor) {
+                    html += "<tr><th>Hypervisor:</th><td>" + Html(id->hypervisor->name) + "</td></tr>\n";
+                }
+            }
         }
         std::string marks;
         for (const FeatureMark& mark : report.page->Marks()) {
@@ -209,7 +219,8 @@ std::string SharedReportHtml(const SharedReport& report) {
         const std::pair<const char*, const std::string*> rows[] = {
             {"Vendor", &run.processor.vendor},       {"Signature", &run.processor.signature},
             {"Brand", &run.processor.brand},         {"Processor", &run.processor.name},
-            {"Codename", &run.processor.codename},   {"Microarchitecture", &run.processor.microarchitecture}};
+            {"Codename", &run.processor.codename},   {"Microarchitecture", &run.processor.microarchitecture},
+            {"Hypervisor", &run.processor.hypervisor}};
         for (const auto& [caption, value] : rows) {
             if (!value->empty()) html += std::string("<tr><th>") + caption + "</th><td>" + Html(*value) + "</td></tr>\n";
         }
@@ -225,6 +236,20 @@ std::string SharedReportHtml(const SharedReport& report) {
     html += "<tr><th>Cycles from</th><td>" + Html(run.clock.cycle_source) + "</td></tr>\n";
     if (run.runs > 1) {
         html += "<tr><th>Runs</th><td>" + std::to_string(run.runs) + " (median, spread in brackets)</td></tr>\n";
+    }
+    if (run.logical_processor) {
+        html += "<tr><th>Logical processor</th><td>" + std::to_string(*run.logical_processor) +
+                (run.core_type.empty() ? "" : " (" + Html(run.core_type) + " core)") + "</td></tr>\n";
+    }
+    std::int64_t samples = 0;
+    std::int64_t left_out = 0;
+    for (const KernelRecord& kernel : run.kernels) {
+        samples += kernel.samples.value_or(0);
+        left_out += kernel.left_out.value_or(0);
+    }
+    if (samples > 0) {
+        html += "<tr><th>Samples left out</th><td>" + std::to_string(left_out) + " of " + std::to_string(samples) +
+                "</td></tr>\n";
     }
     html += "</table></div>\n";
 
@@ -250,7 +275,8 @@ std::string SharedReportHtml(const SharedReport& report) {
         html += ", <span class=swatch style=\"background:" + Hex(colors[i + 1]) + "\"></span>" +
                 Html(RunTitle(report.references[i], 0)) + " (" + Html(report.references[i].date.substr(0, 10)) + ")";
     }
-    html += "; then the fixed reference figures.</p>\n";
+    html += "; then the fixed reference figures. &plusmn;: how far the middle 80&nbsp;% of this run's undisturbed "
+            "samples lay from its figure.</p>\n";
     for (const ComparisonTable& table : comparison.tables) {
         html += "<div class=section>\n<h3>" + Html(table.title) + "</h3>\n<div class=wrap><table>\n<thead><tr><th></th><th>Current</th>";
         for (std::size_t i = 0; i < report.references.size(); ++i) {
@@ -258,9 +284,23 @@ std::string SharedReportHtml(const SharedReport& report) {
         }
         for (const SeriesName& series : table.reference_series) html += "<th>" + Html(series.title) + "</th>";
         html += "</tr></thead>\n<tbody>\n";
+        std::string notes;
         for (const ComparisonRow& row : table.rows) {
             html += "<tr><td>" + Html(row.label) + "</td>";
-            for (const ComparisonCell& cell : row.cells) html += "<td>" + CellText(cell) + "</td>";
+            const KernelRecord* current = run.Find(row.kernel);
+            for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                std::string text = CellText(row.cells[i]);
+                if (i == 0 && current != nullptr && row.cells[i].status == CellStatus::Measured && current->cycles &&
+                    current->spread_low && current->spread_high) {
+                    const double spread = std::max({0.0, *current->cycles - *current->spread_low,
+                                                    *current->spread_high - *current->cycles});
+                    text += " <small>&plusmn;" + Fixed(spread, 2) + "</small>";
+                }
+                html += "<td>" + text + "</td>";
+            }
+            if (current != nullptr && !current->note.empty()) {
+                notes += "<li>" + Html(row.label) + ": " + Html(current->note) + "</li>\n";
+            }
             for (const ReferenceCell& reference : row.references) {
                 if (!reference.cycles) {
                     // The processor's documentation gives no figure for this loop.
@@ -272,7 +312,9 @@ std::string SharedReportHtml(const SharedReport& report) {
             }
             html += "</tr>\n";
         }
-        html += "</tbody></table></div>\n<div class=wrap>" + BarPicture(table, colors) + "</div>\n</div>\n";
+        html += "</tbody></table></div>\n";
+        if (!notes.empty()) html += "<ul class=notes>\n" + notes + "</ul>\n";
+        html += "<div class=wrap>" + BarPicture(table, colors) + "</div>\n</div>\n";
     }
 
     // Throughput.

@@ -4,7 +4,11 @@
 #include "run/run_file.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include "cpuinfo/cpuid_source.h"
+#include "platform/affinity.h"
 
 namespace quintrel {
 
@@ -97,20 +101,37 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
 
         observer.KernelsStarting(static_cast<int>(RunSchedule(settings.kernels, state.Flags).size()));
         state.ProgressOffset = 100 / (50 / state.ExtensionCount);
+        KernelFiguresTable& figures = state.Figures;
+        // The thread stays on one logical processor for the kernels: one
+        // counter, one kind of core. The counter of the cycle meter belongs
+        // to this thread wherever it runs.
+        std::optional<ThreadPin> pin;
+        if (settings.pin_thread) {
+            pin.emplace(ThreadPin::ToCurrentProcessor());
+            figures.logical_processor = pin->Processor();
+        }
+        figures.core_type = CurrentCoreType();
         CycleMeter::Settings meter_settings;
         meter_settings.facts = settings.clock_facts();
         meter_settings.quick = settings.quick;
         meter_settings.use_cycle_counter = settings.use_cycle_counter;
         meter_settings.chain = settings.calibration_chain;
+        meter_settings.cycle_counter = settings.cycle_counter;
+        meter_settings.statistic = settings.statistic;
+        meter_settings.samples_taken = settings.samples_taken;
+        meter_settings.thread_time = settings.thread_time;
         CycleMeter meter(std::move(meter_settings));
         meter.WarmUp();
         RunKernels(settings, meter, observer, outcome);
+        pin.reset();
 
-        KernelFiguresTable& figures = state.Figures;
         figures.source = meter.Source();
         figures.runs = 1;
         figures.priority_raised = priority_raised;
         figures.busy = meter.Busy();
+        figures.samples = meter.Samples();
+        figures.left_out = meter.LeftOut();
+        figures.counter_failure = meter.CounterFailure();
         observer.KernelsDone();
 
         observer.LatencyRowsReady(outcome, LatencyRows(figures));
@@ -139,6 +160,56 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
     }
     observer.RunEnded(true);
     return outcome;
+}
+
+std::vector<std::string> RunConditionWarnings(bool priority_raised, bool busy) {
+    std::vector<std::string> warnings;
+    if (!priority_raised) {
+        warnings.push_back(
+            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
+            "other processes may have taken the processor, and the figures may be too high.");
+    }
+    if (busy) {
+        warnings.push_back(
+            "The machine was busy during the run (another process took the processor, or the core clock "
+            "changed around a kernel): the figures may be too high.");
+    }
+    return warnings;
+}
+
+std::vector<std::string> MeasurementWarnings(const KernelFiguresTable& figures) {
+    std::vector<std::string> warnings;
+    if (!figures.counter_failure.empty()) {
+        warnings.push_back(figures.counter_failure);
+    }
+    for (const KernelEntry& entry : kKernelTable) {
+        const KernelFigures& kernel = figures[entry.id];
+        if (!kernel.fault.empty()) {
+            warnings.push_back(std::string(entry.name) + " has no figure: " + kernel.fault + ".");
+        }
+    }
+    return warnings;
+}
+
+std::string CoreTypeName(std::uint32_t leaf_1a_eax) {
+    switch (leaf_1a_eax >> 24) {
+        case 0x40:
+            return "performance";
+        case 0x20:
+            return "efficient";
+        default:
+            return "";
+    }
+}
+
+std::string CurrentCoreType() {
+    if (!CurrentCpuidSource().Available() || ExecuteCpuid(0).eax < 0x1A) {
+        return "";
+    }
+    if ((ExecuteCpuidSubleaf(7, 0).edx & (1u << 15)) == 0) {
+        return "";
+    }
+    return CoreTypeName(ExecuteCpuid(0x1A).eax);
 }
 
 }  // namespace quintrel

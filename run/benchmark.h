@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,18 @@ struct RunSettings {
     std::function<bool()> priority_raised = PriorityRaised;
     // Ticks across rounds of the calibration chain (tests give a fake one).
     std::function<std::uint64_t(std::uint64_t)> calibration_chain = CalibrationChain;
+    // Reads the thread's cycle counter; empty: the system's (tests give a fake).
+    std::function<std::optional<CycleCounterReading>()> cycle_counter;
+    // Processor time this thread has used, in nanoseconds: a run whose
+    // thread got less than 90 % of the wall time was busy. Tests give a fake.
+    std::function<std::int64_t()> thread_time = ThreadCpuNanoseconds;
+    // Keep the thread on the logical processor it starts on for the kernels,
+    // and let it go where it could before afterwards.
+    bool pin_thread = true;
+    // The figure of a kernel's kept samples, and who hears every kernel's
+    // samples (the cycles bench).
+    FigureStatistic statistic = FigureStatistic::Median;
+    std::function<void(const KernelEntry&, std::span<const Sample>)> samples_taken;
     // The processor, identified once at the start of the run: the family
     // flags and everything the run's readers say about the processor come
     // from it.
@@ -147,5 +161,24 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 // RunEnded(false) is called before the exception is passed on. The run
 // writes no module-level value: all it found is in what it returns.
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
+
+// What a reader of a run's figures should know about how it ran: that it
+// could not raise its priority, that the machine was busy. Empty for a clean
+// run.
+std::vector<std::string> RunConditionWarnings(bool priority_raised, bool busy);
+
+// What went wrong in the measurement itself: the cycle counter's failure,
+// and each kernel that was called but has no figure, with the reason
+// ("SseAddps has no figure: ..."). Empty when nothing did.
+std::vector<std::string> MeasurementWarnings(const KernelFiguresTable& figures);
+
+// The kind of core CPUID leaf 1Ah reports in EAX bits 31-24: "performance"
+// (40h), "efficient" (20h), "" for anything else.
+std::string CoreTypeName(std::uint32_t leaf_1a_eax);
+
+// The kind of core the calling thread runs on, where the processor has two
+// kinds (CPUID 7 EDX bit 15, leaf 1Ah within the highest standard leaf);
+// "" otherwise. Through ExecuteCpuid.
+std::string CurrentCoreType();
 
 }  // namespace quintrel

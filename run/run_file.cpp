@@ -1,5 +1,6 @@
 #include "run/run_file.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -120,6 +121,47 @@ bool IsDate(std::string_view date) {
     return true;
 }
 
+// The optional list "forms": per form its id, family, mnemonic, operands,
+// whether it ran, and latency and throughput with their spread.
+void CheckForms(const json& document, RunRecord& run) {
+    const auto forms = document.find("forms");
+    if (forms == document.end() || forms->is_null()) return;
+    if (!forms->is_array()) Fail(std::string("forms: expected a list, found ") + KindOf(*forms));
+    if (forms->size() > kMaxRunForms) {
+        Fail("forms: " + std::to_string(forms->size()) + " entries (at most " + std::to_string(kMaxRunForms) + ")");
+    }
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < forms->size(); ++i) {
+        const json& entry = (*forms)[i];
+        std::string where = "forms[" + std::to_string(i) + "]";
+        if (!entry.is_object()) Fail(where + ": expected an object, found " + KindOf(entry));
+        FormRecord form;
+        form.form = TextMember(entry, where + ".", "form", true);
+        where += " (" + form.form + ")";
+        if (!seen.insert(form.form).second) Fail(where + ": listed twice");
+        form.family = TextMember(entry, where + ".", "family", false);
+        form.mnemonic = TextMember(entry, where + ".", "mnemonic", false);
+        form.operands = TextMember(entry, where + ".", "operands", false);
+        const auto ran = entry.find("ran");
+        if (ran == entry.end() || !ran->is_boolean()) Fail(where + ".ran: expected true or false");
+        form.ran = ran->get<bool>();
+        for (const auto& [key, figure, low, high] :
+             {std::tuple{"latency", &form.latency, &form.latency_min, &form.latency_max},
+              std::tuple{"throughput", &form.throughput, &form.throughput_min, &form.throughput_max}}) {
+            const std::string name(key);
+            *figure = NumberMember(entry, where + ".", key, 0, kMaxRunCycles);
+            *low = NumberMember(entry, where + ".", (name + "_min").c_str(), 0, kMaxRunCycles);
+            *high = NumberMember(entry, where + ".", (name + "_max").c_str(), 0, kMaxRunCycles);
+            if (!form.ran && (*figure || *low || *high)) Fail(where + ": a form that did not run has no figures");
+            if (form.ran && !*figure) Fail(where + "." + name + ": missing for a form that ran");
+            if ((*low && *low > **figure) || (*high && *high < **figure)) {
+                Fail(where + "." + name + ": the spread does not hold the figure");
+            }
+        }
+        run.forms.push_back(std::move(form));
+    }
+}
+
 RunRecord Check(const json& document) {
     if (!document.is_object()) Fail("not a run file: the document is not a JSON object");
     const auto format = document.find("format");
@@ -151,6 +193,25 @@ RunRecord Check(const json& document) {
         }
     }
 
+    if (const std::optional<std::int64_t> processor = IntegerMember(document, "", "logical_processor", 0, 1'000'000)) {
+        run.logical_processor = static_cast<int>(*processor);
+    }
+    run.core_type = TextMember(document, "", "core_type", false);
+    if (const auto warnings = document.find("measurement_warnings");
+        warnings != document.end() && !warnings->is_null()) {
+        if (!warnings->is_array()) Fail(std::string("measurement_warnings: expected a list, found ") + KindOf(*warnings));
+        if (warnings->size() > kMaxRunKernels) Fail("measurement_warnings: too many entries");
+        for (std::size_t i = 0; i < warnings->size(); ++i) {
+            const json& warning = (*warnings)[i];
+            if (!warning.is_string()) {
+                Fail("measurement_warnings[" + std::to_string(i) + "]: expected a text, found " + KindOf(warning));
+            }
+            const std::string& utf8 = warning.get_ref<const std::string&>();
+            if (utf8.size() > 4 * kMaxRunTextLength) Fail("measurement_warnings[" + std::to_string(i) + "]: text too long");
+            run.measurement_warnings.push_back(Utf8ToWindows1252(utf8));
+        }
+    }
+
     const json& processor = ObjectMember(document, "processor");
     run.processor.vendor = TextMember(processor, "processor.", "vendor", true);
     run.processor.signature = TextMember(processor, "processor.", "signature", false);
@@ -158,6 +219,7 @@ RunRecord Check(const json& document) {
     run.processor.name = TextMember(processor, "processor.", "name", false);
     run.processor.codename = TextMember(processor, "processor.", "codename", false);
     run.processor.microarchitecture = TextMember(processor, "processor.", "microarchitecture", false);
+    run.processor.hypervisor = TextMember(processor, "processor.", "hypervisor", false);
 
     const json& clock = ObjectMember(document, "clock");
     run.clock.core_mhz = NumberMember(clock, "clock.", "core_mhz", 0.001, kMaxRunMhz);
@@ -208,8 +270,27 @@ RunRecord Check(const json& document) {
         if (kernel.cycles_max && *kernel.cycles_max < *kernel.cycles) {
             Fail(where + ": cycles_max " + Figure(*kernel.cycles_max) + " is below cycles " + Figure(*kernel.cycles));
         }
+        kernel.spread_low = NumberMember(entry, where + ".", "spread_low", 0, kMaxRunCycles);
+        kernel.spread_high = NumberMember(entry, where + ".", "spread_high", 0, kMaxRunCycles);
+        if ((kernel.spread_low || kernel.spread_high) && !kernel.cycles) Fail(where + ": a spread needs cycles");
+        if (kernel.spread_low.has_value() != kernel.spread_high.has_value()) {
+            Fail(where + ": spread_low and spread_high go together");
+        }
+        if (kernel.spread_low && *kernel.spread_low > *kernel.spread_high) {
+            Fail(where + ": spread_low " + Figure(*kernel.spread_low) + " is above spread_high " +
+                 Figure(*kernel.spread_high));
+        }
+        constexpr std::int64_t kMaxSamples = std::int64_t{1} << 40;
+        kernel.samples = IntegerMember(entry, where + ".", "samples", 0, kMaxSamples);
+        kernel.left_out = IntegerMember(entry, where + ".", "left_out", 0, kMaxSamples);
+        if (kernel.left_out && kernel.samples && *kernel.left_out > *kernel.samples) {
+            Fail(where + ": left_out " + std::to_string(*kernel.left_out) + " is more than the " +
+                 std::to_string(*kernel.samples) + " samples");
+        }
+        kernel.note = TextMember(entry, where + ".", "note", false);
         run.kernels.push_back(std::move(kernel));
     }
+    CheckForms(document, run);
     return run;
 }
 
@@ -278,7 +359,12 @@ std::string FormatRunFile(const RunRecord& run) {
                                        {"cycles", Nullable(k.cycles)},
                                        {"cycles_min", Nullable(k.cycles_min)},
                                        {"cycles_max", Nullable(k.cycles_max)},
-                                       {"ticks", Nullable(k.ticks)}});
+                                       {"ticks", Nullable(k.ticks)},
+                                       {"spread_low", Nullable(k.spread_low)},
+                                       {"spread_high", Nullable(k.spread_high)},
+                                       {"samples", k.samples ? ordered_json(*k.samples) : ordered_json(nullptr)},
+                                       {"left_out", k.left_out ? ordered_json(*k.left_out) : ordered_json(nullptr)},
+                                       {"note", utf8(k.note)}});
     }
     const ordered_json document{
         {"format", kRunFileFormat},
@@ -291,7 +377,8 @@ std::string FormatRunFile(const RunRecord& run) {
                                    {"brand", utf8(run.processor.brand)},
                                    {"name", utf8(run.processor.name)},
                                    {"codename", utf8(run.processor.codename)},
-                                   {"microarchitecture", utf8(run.processor.microarchitecture)}}},
+                                   {"microarchitecture", utf8(run.processor.microarchitecture)},
+                                   {"hypervisor", utf8(run.processor.hypervisor)}}},
         {"clock", ordered_json{{"core_mhz", Nullable(run.clock.core_mhz)},
                                {"tsc_mhz", Nullable(run.clock.tsc_mhz)},
                                {"tsc_per_second", run.clock.tsc_per_second ? ordered_json(*run.clock.tsc_per_second)
@@ -300,9 +387,33 @@ std::string FormatRunFile(const RunRecord& run) {
         {"runs", run.runs},
         {"priority_raised", run.priority_raised},
         {"busy", run.busy},
+        {"logical_processor", run.logical_processor ? ordered_json(*run.logical_processor) : ordered_json(nullptr)},
+        {"core_type", utf8(run.core_type)},
+        {"measurement_warnings", [&] {
+             ordered_json list = ordered_json::array();
+             for (const std::string& warning : run.measurement_warnings) list.push_back(utf8(warning));
+             return list;
+         }()},
         {"kernels", std::move(kernels)},
     };
-    return document.dump(2) + "\n";
+    if (run.forms.empty()) return document.dump(2) + "\n";
+    ordered_json with_forms = document;
+    ordered_json forms = ordered_json::array();
+    for (const FormRecord& f : run.forms) {
+        forms.push_back(ordered_json{{"form", utf8(f.form)},
+                                     {"family", utf8(f.family)},
+                                     {"mnemonic", utf8(f.mnemonic)},
+                                     {"operands", utf8(f.operands)},
+                                     {"ran", f.ran},
+                                     {"latency", Nullable(f.latency)},
+                                     {"latency_min", Nullable(f.latency_min)},
+                                     {"latency_max", Nullable(f.latency_max)},
+                                     {"throughput", Nullable(f.throughput)},
+                                     {"throughput_min", Nullable(f.throughput_min)},
+                                     {"throughput_max", Nullable(f.throughput_max)}});
+    }
+    with_forms["forms"] = std::move(forms);
+    return with_forms.dump(2) + "\n";
 }
 
 RunRecord ParseRunFile(std::string_view text, const std::string& name) {
@@ -347,10 +458,22 @@ RunRecord LoadRunFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    // A name that cannot be looked up for another reason than its absence
+    // (a chain of links that goes round, a folder the user may not enter)
+    // says so: "no such file" would send the user looking for a typing error.
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        std::string reason = error.message();
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw RunFileError(name, reason);
+    }
     if (error || !std::filesystem::exists(status)) throw RunFileError(name, "no such file");
     if (std::filesystem::is_directory(status)) throw RunFileError(name, "is a directory, not a run file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RunFileError(name, "cannot be read");
+    return LoadRunFile(in, name);
+}
+
+RunRecord LoadRunFile(std::istream& in, const std::string& name) {
     // Read at most one byte past the limit: a device or a huge file is not
     // read to its end.
     std::string text(kMaxRunFileBytes + 1, '\0');

@@ -5,7 +5,7 @@
 //   SaveRunFile("mine.json", RunRecordOf(...));           // atomic replace
 //
 // A run file holds the format name and version, the processor (vendor,
-// signature, brand string, name, codename, microarchitecture), the clock
+// signature, brand string, name, codename, microarchitecture, hypervisor), the clock
 // figures and where the cycles came from, the date, the program and its
 // version, and per kernel whether it ran, its core cycles per iteration (with
 // the spread of repeated runs) and its counter ticks per iteration. The
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,9 @@ struct RunProcessor {
     std::string name;               // the page's "Porcessor:" value
     std::string codename;           // the page's "Codename;" value
     std::string microarchitecture;  // may be empty
+    // The hypervisor the processor ran under ("KVM", "VMware"); empty where
+    // it said it runs under none (or the writer did not say).
+    std::string hypervisor;
 
     friend bool operator==(const RunProcessor&, const RunProcessor&) = default;
 };
@@ -86,9 +90,35 @@ struct KernelRecord {
     std::optional<double> cycles_min;  // with repeats: the spread
     std::optional<double> cycles_max;
     std::optional<double> ticks;       // counter ticks per iteration
+    // How the kernel was measured (absent in files of earlier programs): the
+    // 10th and 90th percentiles of its undisturbed samples, the samples
+    // taken and left out, the two-speed note ("" for none).
+    std::optional<double> spread_low;
+    std::optional<double> spread_high;
+    std::optional<std::int64_t> samples;
+    std::optional<std::int64_t> left_out;
+    std::string note;
 
     friend bool operator==(const KernelRecord&, const KernelRecord&) = default;
 };
+
+// One instruction form of a run (quintrel-cli --instructions): its latency
+// and throughput in core cycles, with the smallest and largest of the
+// passes. A form that did not run has no figures.
+struct FormRecord {
+    std::string form;      // the form's id: "vaddps-ymm"
+    std::string family;    // "AVX"
+    std::string mnemonic;  // "vaddps"
+    std::string operands;  // "ymm, ymm, ymm"
+    bool ran = false;
+    std::optional<double> latency, latency_min, latency_max;
+    std::optional<double> throughput, throughput_min, throughput_max;
+
+    friend bool operator==(const FormRecord&, const FormRecord&) = default;
+};
+
+// At most this many forms in a run file.
+inline constexpr std::size_t kMaxRunForms = 1024;
 
 struct RunRecord {
     int version = kRunFileVersion;  // the format version the record was read from
@@ -102,7 +132,17 @@ struct RunRecord {
     // priority, or another process took the processor during it.
     bool priority_raised = true;
     bool busy = false;
+    // The logical processor the run kept its thread on and its kind of core
+    // ("performance", "efficient" or ""); what went wrong in the measurement
+    // (the cycle counter's failure, kernels without a figure).
+    std::optional<int> logical_processor;
+    std::string core_type;
+    std::vector<std::string> measurement_warnings;
     std::vector<KernelRecord> kernels;
+    // The instruction forms, where the run measured them; none otherwise.
+    // Files without the key "forms" (every version-1 file of earlier
+    // programs) read as none: a key added without changing another's meaning.
+    std::vector<FormRecord> forms;
 
     // The entry of a kernel, or nullptr when the run has none.
     const KernelRecord* Find(std::string_view kernel) const;
@@ -141,8 +181,12 @@ std::string FormatRunFile(const RunRecord& run);
 RunRecord ParseRunFile(std::string_view text, const std::string& name);
 
 // Reads and parses a file. Throws RunFileError for a missing, unreadable,
-// oversized or invalid file.
+// oversized or invalid file, or a chain of links that goes round.
 RunRecord LoadRunFile(const std::filesystem::path& path);
+
+// The same for a stream (standard input), read up to the size limit; `name`
+// names it in errors.
+RunRecord LoadRunFile(std::istream& in, const std::string& name);
 
 // Writes the run to `path` through the atomic file writer: an earlier file
 // of that name stays as it was when the write fails. `naming` says who chose

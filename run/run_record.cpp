@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/ansi_text.h"
+#include "run/benchmark.h"
 
 namespace quintrel {
 
@@ -15,6 +16,7 @@ RunProcessor ProcessorOf(const Identification& processor) {
     out.name = ProcessorNameOf(processor);
     out.codename = CodenameOf(processor);
     out.microarchitecture = MicroarchitectureOf(processor);
+    if (processor.hypervisor) out.hypervisor = processor.hypervisor->name;
     return out;
 }
 
@@ -37,6 +39,9 @@ RunRecord RecordOfRun(const RunOutcome& outcome) {
     run.clock.cycle_source = std::string(CycleSourceName(figures.source));
     run.priority_raised = figures.priority_raised;
     run.busy = figures.busy;
+    if (figures.logical_processor >= 0) run.logical_processor = figures.logical_processor;
+    run.core_type = figures.core_type;
+    run.measurement_warnings = MeasurementWarnings(figures);
     // A figure beyond what a run file may hold (a clock that stopped) is
     // kept at the limit rather than making the file unreadable.
     const auto held = [](double value) { return std::clamp(value, 0.0, kMaxRunCycles); };
@@ -55,6 +60,15 @@ RunRecord RecordOfRun(const RunOutcome& outcome) {
                 kernel.cycles_min = std::min(held(measured.cycles_min), *kernel.cycles);
                 kernel.cycles_max = std::max(held(measured.cycles_max), *kernel.cycles);
             }
+            if (measured.samples > 0) {
+                kernel.spread_low = held(measured.spread_low);
+                kernel.spread_high = std::max(held(measured.spread_high), *kernel.spread_low);
+            }
+            kernel.note = measured.note;
+        }
+        if (measured.samples > 0) {
+            kernel.samples = static_cast<std::int64_t>(measured.samples);
+            kernel.left_out = static_cast<std::int64_t>(measured.left_out);
         }
         run.kernels.push_back(std::move(kernel));
     }
@@ -96,6 +110,9 @@ std::vector<RunWarning> RunWarnings(const RunRecord& run) {
             {RunWarningKind::Busy,
              "The machine was busy during the run (another process took the processor, or the core clock "
              "changed around a kernel): the figures may be too high."});
+    }
+    for (const std::string& problem : run.measurement_warnings) {
+        warnings.push_back({RunWarningKind::Measurement, problem});
     }
     if (run.clock.cycle_source == kCycleSourceCounterTicks) {
         warnings.push_back(

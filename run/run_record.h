@@ -15,7 +15,7 @@ namespace quintrel {
 
 // The processor of a run file from the identification: vendor, signature,
 // brand string (trimmed), the name and codename the processor page shows,
-// and the microarchitecture the modern table names.
+// the microarchitecture the modern table names and the hypervisor.
 RunProcessor ProcessorOf(const Identification& processor);
 
 // The record of a run: its clocks and cycle source, and one entry per
@@ -30,6 +30,7 @@ enum class RunWarningKind {
     ZeroFigure,         // a kernel ran in less than one counter tick per iteration
     PriorityNotRaised,  // other processes may have taken the processor
     Busy,               // another process took it, or the core clock changed
+    Measurement,        // the cycle counter failed, or a kernel has no figure
     CounterTicks,       // the figures are counter ticks, not core cycles
 };
 

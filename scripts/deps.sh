@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   pkgconf libxcb1-dev
   libjpeg62-turbo-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libxbyak-dev
   fonts-liberation
   librsvg2-bin dpkg-dev
 )

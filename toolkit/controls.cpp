@@ -102,6 +102,11 @@ void Panel::SetCaption(std::string caption) {
 
 std::u16string Panel::DisplayedText() const { return Utf16Of(panel_->Text()); }
 
+void Panel::SetHint(std::string hint) {
+    hint_ = std::move(hint);
+    panel_->setToolTip(qt::ToQString(hint_));
+}
+
 Bevel Panel::BevelOuter() const { return panel_->Outer(); }
 Bevel Panel::BevelInner() const { return panel_->Inner(); }
 void Panel::SetBevels(Bevel outer, Bevel inner) { panel_->SetBevels(outer, inner); }

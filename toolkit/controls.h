@@ -70,6 +70,10 @@ public:
     void SetCaption(std::string caption);
     // The caption as the widget draws it, in UTF-16.
     std::u16string DisplayedText() const;
+    // The text shown while the mouse rests on the panel (its tooltip); empty:
+    // none.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string hint);
     // The font size in pixels the caption is drawn in: smaller than the
     // designed one while the caption is too wide for the box.
     int DrawnPixelSize() const;
@@ -81,6 +85,7 @@ public:
 
 private:
     qt::PanelWidget* panel_;
+    std::string hint_;
     std::string caption_;
 };
 

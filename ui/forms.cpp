@@ -1,5 +1,7 @@
 #include "ui/forms.h"
 
+#include "ui/instruction_forms_window.h"
+
 namespace quintrel {
 
 void CreateForms() {
@@ -18,6 +20,7 @@ void CreateForms() {
 }
 
 void ReleaseForms() {
+    ReleaseInstructionFormsWindow();
     delete Form7;
     Form7 = nullptr;
     delete Form6;

@@ -32,6 +32,7 @@ void ShowProcessorPage(const ProcessorPage& page, Form& form) {
         Panel& panel = form.FindPanel(name);
         panel.SetCaption(state.caption);
         panel.SetEnabled(state.enabled);
+        panel.SetHint(state.hint);
     }
     for (const auto& [name, state] : page.Labels()) {
         Label& label = form.FindLabel(name);

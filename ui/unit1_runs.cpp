@@ -7,6 +7,7 @@
 #include "toolkit/chart.h"
 #include "ui/chart_design.h"
 #include "ui/unit1.h"
+#include "ui/instruction_forms_window.h"
 
 namespace quintrel {
 
@@ -33,6 +34,7 @@ void TForm1::BuildChartMenus() {
          },
          {}},
         {"Remove reference runs", [this] { RemoveReferenceRuns(); }, [this] { return !reference_runs_.Empty(); }},
+        {"Instruction forms...", [] { ShowInstructionFormsWindow(); }, {}},
     };
     for (const ChartEntry& entry : ChartCatalogue()) FindChart(std::string(ChartComponent(entry.key))).SetContextMenu(menu);
 }

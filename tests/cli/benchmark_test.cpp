@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -201,19 +203,20 @@ TEST(CliBenchmark, TextShowsTheTablesAsTheChartsDo) {
     for (const std::string& expected : {
              std::string("\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration "
                          "(Ticks)\n* the iterations do not depend on each other: throughput, not latency\n"),
-             std::string("\nMMX\n           Current  Ticks  P4 (512 Kb cache)  Athlon XP (pm)\n  PMULHW       3.0   3.00"),
+             std::string("\nMMX\n           Current     \u00b1  Ticks  P4 (512 Kb cache)  Athlon XP (pm)\n"
+                         "  PMULHW       3.0  0.00   3.00"),
              std::string("\nFPU\n"),
-             std::string("\n  FADD *      7.0   7.00            4 (add)         3 (add)\n"),
+             std::string("\n  FADD *      7.0  0.00   7.00            4 (add)         3 (add)\n"),
              std::string("\n3DNOW-Single-precision fpu\n"),
              std::string("\nSSE 64-bit Single-precision fpu  (not run on this processor: it has no SSE)\n"),
-             std::string("\n  SQRTPS *        -      -                 39\n"),
+             std::string("\n  SQRTPS *        -  -      -                 39\n"),
              std::string("\nSSE2 128-bit Integer  (not run on this processor: it has no SSE2)\n"),
              // The 3DNow! loops beside the Athlon XP's own figures, "-" where
              // none is published.
-             std::string("\n  SQRT 24bit      13.0  13.00              19\n"),
-             std::string("\n  DIV 24bit          -      -               -\n"),
-             std::string("\n  DIV 14bit *     15.0  15.00               -\n"),
-             std::string("\n  PFSUB           16.0  16.00               4\n"),
+             std::string("\n  SQRT 24bit      13.0  0.00  13.00              19\n"),
+             std::string("\n  DIV 24bit          -     -      -               -\n"),
+             std::string("\n  DIV 14bit *     15.0  0.00  15.00               -\n"),
+             std::string("\n  PFSUB           16.0  0.00  16.00               4\n"),
              std::string("\nThroughput: millions of iterations per second\n"
                          "Counter ticks per second (TscPerSecond): 2400000000\n"),
          }) {
@@ -270,6 +273,30 @@ TEST(CliBenchmark, ProgressLinesOrBar) {
                                   });
     ASSERT_EQ(resized.result.status, 0);
     EXPECT_TRUE(resized.result.err.starts_with("\r[##........] 1/5 Fp\x1B[K\r")) << resized.result.err;
+}
+
+// The Ctrl-C handler learns whether a bar stands without its line end (a
+// second Ctrl-C must end that line): told before the bar is first drawn and
+// after its line end, once each; plain progress lines never leave one open.
+TEST(CliBenchmark, ProgressSaysWhenItsLineIsOpen) {
+    const KernelEntry& fadd = *FindKernel(KernelId::FpuFadd);
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "bar" : "lines");
+        std::ostringstream err;
+        std::vector<std::pair<bool, std::string>> told;  // the state, and what stood on the stream then
+        ProgressDisplay progress(err, terminal, [] { return 80; },
+                                 [&](bool open) { told.emplace_back(open, err.str()); });
+        progress.KernelDone(RunProgress{fadd, 3, 1, 2});
+        progress.KernelDone(RunProgress{fadd, 5, 2, 2});
+        const std::string bars = err.str();
+        progress.MeasuringTickRate();
+        progress.Finish();
+        if (terminal) {
+            EXPECT_EQ(told, (std::vector<std::pair<bool, std::string>>{{true, ""}, {false, bars + "\n"}}));
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+    }
 }
 
 // However narrow the terminal, a bar line leaves its last column free, so
@@ -403,7 +430,7 @@ TEST(CliBenchmark, RepeatShowsTheMedianWithItsSpread) {
     const BenchmarkRun text = Benchmark("GenuineIntel0000480_486_CPUID.txt", {"--repeat=2"});
     ASSERT_EQ(text.result.status, 0) << text.result.err;
     EXPECT_NE(text.result.out.find("Each figure is the median of 2 runs"), std::string::npos) << text.result.out;
-    EXPECT_NE(text.result.out.find("  FSQRT      10.0  10.00  10.0-10.0"), std::string::npos) << text.result.out;
+    EXPECT_NE(text.result.out.find("  FSQRT      10.0  0.00  10.00  10.0-10.0"), std::string::npos) << text.result.out;
 }
 
 // The run says so beside its results when it could not raise its priority.
@@ -420,6 +447,76 @@ TEST(CliBenchmark, WarnsWhenThePriorityStayedLow) {
     EXPECT_EQ(lines[1], "Warning: MMX not run on this processor: its tables show no figures.") << run.result.out;
     EXPECT_TRUE(lines[5].starts_with("Warning: The run could not raise its priority")) << run.result.out;
     EXPECT_EQ(lines[6], "") << run.result.out;
+}
+
+}  // namespace
+}  // namespace quintrel
+
+namespace quintrel {
+namespace {
+
+// How the samples went, in the text and the JSON: the processor the run
+// kept to, the spread, a second speed below its table, a kernel without a
+// figure named with the reason.
+TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
+    BenchmarkReport report;
+    report.state.Flags = FamilyFlags{1, 0, 1, 1};
+    KernelFiguresTable& figures = report.figures;
+    figures.runs = 1;
+    figures.logical_processor = 2;
+    figures.core_type = "efficient";
+    figures.samples = 1000;
+    figures.left_out = 30;
+    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
+    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss.spread_low = 4.96;
+    sqrtss.spread_high = 5.04;
+    sqrtss.samples = 500;
+    sqrtss.left_out = 30;
+    sqrtss.fast_cycles = 4.97;
+    sqrtss.slow_cycles = 11.9;
+    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    KernelFigures& sqrtsd = figures[KernelId::Sse2Sqrtsd];
+    sqrtsd.samples = 500;
+    sqrtsd.left_out = 0;
+    sqrtsd.fault = "all 500 samples read less than the 1.00 cycles per iteration the loop takes at least";
+    report.latency = LatencyTableResults(figures, report.results);
+
+    const std::string text = BenchmarkText(report);
+    for (const std::string& expected : {
+             std::string("\nWarning: Sse2Sqrtsd has no figure: all 500 samples read less than the 1.00 cycles per "
+                         "iteration the loop takes at least.\n"),
+             std::string("\nLogical processor: 2 (efficient core); samples left out: 30 of 1000\n"),
+             std::string("\n  SQRTSS        5.0  0.07   2.83"),
+             std::string("\n  SQRTSS: two speeds: 4.97 and 11.9 cycles; the slower one after an interruption\n"),
+             std::string("\n  SQRTSD: no figure: all 500 samples read less than"),
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
+    }
+
+    const json benchmark = BenchmarkJson(report);
+    EXPECT_EQ(benchmark.at("logical_processor"), 2);
+    EXPECT_EQ(benchmark.at("core_type"), "efficient");
+    EXPECT_EQ(benchmark.at("samples"), 1000);
+    EXPECT_EQ(benchmark.at("left_out"), 30);
+    bool seen_sqrtss = false, seen_sqrtsd = false;
+    for (const json& table : benchmark.at("latency")) {
+        for (const json& row : table.at("rows")) {
+            if (row.at("kernel") == "SseSqrtss") {
+                seen_sqrtss = true;
+                EXPECT_EQ(row.at("spread"), (json{{"low", 4.96}, {"high", 5.04}}));
+                EXPECT_EQ(row.at("left_out"), 30);
+                EXPECT_EQ(row.at("note"), sqrtss.note);
+            }
+            if (row.at("kernel") == "Sse2Sqrtsd") {
+                seen_sqrtsd = true;
+                EXPECT_EQ(row.at("cycles"), nullptr);
+                EXPECT_EQ(row.at("spread"), nullptr);
+                EXPECT_EQ(row.at("note"), nullptr);
+            }
+        }
+    }
+    EXPECT_TRUE(seen_sqrtss && seen_sqrtsd);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cli_support.h"
 
+#include "platform/clock.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,8 +27,10 @@ QuietEnvironment::QuietEnvironment() : priorities(std::make_shared<std::vector<P
     // The fake priority classes change nothing: the run counts as raised.
     environment.run.priority_raised = [] { return true; };
     environment.run.use_cycle_counter = false;
+    // The thread has the processor all the time: a loaded test machine does
+    // not make the run busy.
+    environment.run.thread_time = [] { return QueryPerformanceCounter(); };
     environment.measure_clock = [](std::int32_t) { return 2400.5f; };
-    environment.decimal_separator = [] { return '.'; };
     environment.error_is_terminal = [] { return false; };
     environment.interruption = [] { return 0; };
     environment.today = [] { return std::string("2026-01-02"); };

@@ -21,10 +21,9 @@ struct CliResult {
     std::string err;
 };
 
-// A clock of 2400.5 MHz without sleeping, "." as the decimal separator, the
-// priority changes written to `priorities` instead of made, the counter rate
-// 2,400,000,000 at once, plain progress lines, no signal handlers, the date
-// "2026-01-02".
+// A clock of 2400.5 MHz without sleeping, the priority changes written to
+// `priorities` instead of made, the counter rate 2,400,000,000 at once, plain
+// progress lines, no signal handlers, the date "2026-01-02".
 struct QuietEnvironment {
     QuietEnvironment();
     CliEnvironment environment;

@@ -3,7 +3,11 @@
 // and bad files and options.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,7 +58,7 @@ TEST(CliCompare, TwoRecordedRunsSideBySide) {
         << out;
     // Each figure with its ratio to the first column.
     EXPECT_EQ(Squeezed(RowOf(out, "FPU", "FSQRT")), " FSQRT 23.0 61.0 (2.65)");
-    EXPECT_EQ(Squeezed(RowOf(out, "MMX", "PMULHW")), " PMULHW 1.0 6.0 (6.04)");
+    EXPECT_EQ(Squeezed(RowOf(out, "MMX", "PMULHW")), " PMULHW 1.0 6.0 (6.00)");
     // No ratio to a first column of 0.
     EXPECT_EQ(Squeezed(RowOf(out, "MMX", "PSUBB")), " PSUBB 0.0 2.0");
     // The second run gives DIVPSS another label, lacks ADDPD and did not run 3DNow!.
@@ -71,7 +75,10 @@ TEST(CliCompare, JsonGivesStatusFiguresAndRatios) {
     EXPECT_EQ(document["source"], "comparison");
     const json& compare = document["compare"];
     ASSERT_EQ(compare["runs"].size(), 2u);
+    EXPECT_EQ(compare["runs"][0]["processor"]["codename"], "Turin");
+    EXPECT_EQ(compare["runs"][0]["processor"]["microarchitecture"], "Zen 5");
     EXPECT_EQ(compare["runs"][1]["processor"]["codename"], "Northwood");
+    EXPECT_EQ(compare["runs"][1]["processor"]["hypervisor"], "");
     EXPECT_EQ(compare["runs"][1]["cycle_source"], "core clock");
     const json& fsqrt = compare["latency"][1]["rows"][0];
     EXPECT_EQ(fsqrt["kernel"], "FpuFsqrt");
@@ -180,6 +187,71 @@ TEST(CliCompare, BadFilesFailBeforeTheRun) {
     const CliResult missing = Cli({"--compare", RunFileOf("turin-vm.json"), (dir / "absent.json").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quintrel-cli: " + (dir / "absent.json").string() + ": no such file\n");
+
+    std::filesystem::create_symlink("loop-b.json", dir / "loop-a.json");
+    std::filesystem::create_symlink("loop-a.json", dir / "loop-b.json");
+    const CliResult loop = Cli({"--compare", (dir / "loop-a.json").string()});
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.err, "quintrel-cli: " + (dir / "loop-a.json").string() + ": too many levels of symbolic links\n");
+}
+
+// "--compare -" reads one run file from standard input, as "--load -" reads
+// a recording; it names the column "standard input".
+TEST(CliCompare, StandardInputIsOneRunFile) {
+    std::istringstream input(test::ReadFile(RunFileOf("pentium4-northwood.json")));
+    test::QuietEnvironment quiet;
+    quiet.environment.input = &input;
+    const CliResult piped = Cli({"--compare", RunFileOf("turin-vm.json"), "-"}, quiet.environment);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const CliResult named = Cli({"--compare", RunFileOf("turin-vm.json"), RunFileOf("pentium4-northwood.json")});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(piped.out.find("\n  [2]  standard input"), std::string::npos) << piped.out;
+    // The tables are those of the file read by name.
+    EXPECT_EQ(piped.out.substr(piped.out.find("\nLatency:")), named.out.substr(named.out.find("\nLatency:")));
+
+    std::istringstream empty("");
+    quiet.environment.input = &empty;
+    const CliResult nothing = Cli({"--compare=-"}, quiet.environment);
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_TRUE(nothing.err.starts_with("quintrel-cli: standard input: ")) << nothing.err;
+
+    const CliResult twice = Cli({"--compare", "-", "-"});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_TRUE(twice.err.starts_with("quintrel-cli: option --compare reads standard input (-) only once\n"))
+        << twice.err;
+}
+
+// A ratio is that of the figures shown beside each other: the first column
+// shows one decimal, and "6.0 (6.04)" beside a "1.0" that was 0.996 would
+// not add up for the reader.
+TEST(CliCompare, RatiosAreThoseOfTheShownFigures) {
+    struct Case {
+        double first;      // PMULHW of column 1
+        double second;     // PMULHW of column 2
+        const char* cell;  // column 2 as shown
+    };
+    const Case cases[] = {
+        {1.0, 6.04, "6.0 (6.00)"},
+        {0.96, 3.0, "3.0 (3.00)"},
+        {2.04, 6.96, "7.0 (3.50)"},
+        {0.04, 2.0, "2.0"},  // shown as 0.0: no ratio
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        for (const auto& [file, cycles] : {std::pair{"first.json", c.first}, std::pair{"second.json", c.second}}) {
+            json run = json::parse(test::ReadFile(RunFileOf("turin-vm.json")));
+            for (json& kernel : run["kernels"]) {
+                if (kernel["kernel"] == "MmxPmulhw") kernel["cycles"] = cycles;
+            }
+            test::WriteFile(dir / file, run.dump());
+        }
+        const CliResult result = Cli({"--compare", (dir / "first.json").string(), (dir / "second.json").string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        char first_shown[16];
+        std::snprintf(first_shown, sizeof first_shown, "%.1f", c.first);
+        EXPECT_EQ(Squeezed(RowOf(result.out, "MMX", "PMULHW")), std::string(" PMULHW ") + first_shown + " " + c.cell);
+    }
 }
 
 TEST(CliCompare, OptionsThatDoNotGoTogether) {

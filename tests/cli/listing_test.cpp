@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,10 @@
 #include "cpuinfo/cpuid_dump.h"
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
+#include "platform/locale.h"
 #include "text/ansi_text.h"
 #include "support/fixtures.h"
+#include "support/kernel_recorder.h"
 #include "sysinfo/game_info.h"
 
 namespace quintrel {
@@ -134,20 +140,38 @@ TEST(CliListing, EveryRecordedProcessorListsAsThePageShowsIt) {
         EXPECT_EQ(left_out.size() + shown.size(), rows.size());
         ExpectMarksAre(processor.at("features"), processor.at("supported"), page.Marks());
 
-        // Line i of the text is JSON row i, then the marks, then the note;
-        // where the modern table names a microarchitecture, its line follows
-        // the codename's.
+        // Line i of the text is JSON row i, then the marks, the flags, then
+        // the note; where the modern table names a microarchitecture, its
+        // line follows the codename's (and the hypervisor's that).
         std::vector<std::string> lines = Lines(text.out);
         const json& microarchitecture = processor.at("microarchitecture");
         EXPECT_EQ(microarchitecture.is_null(), page.Microarchitecture().empty());
+        std::size_t codename = 0;
+        while (codename < shown.size() && shown[codename].at("key") != "codename") ++codename;
         if (microarchitecture.is_string()) {
-            std::size_t codename = 0;
-            while (codename < shown.size() && shown[codename].at("key") != "codename") ++codename;
             ASSERT_LT(codename + 1, lines.size());
             EXPECT_TRUE(lines[codename + 1].starts_with("Microarchitecture:")) << lines[codename + 1];
             EXPECT_TRUE(lines[codename + 1].ends_with(" " + microarchitecture.get<std::string>())) << lines[codename + 1];
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(codename) + 1);
         }
+        if (processor.at("hypervisor").is_object()) {
+            ASSERT_LT(codename + 1, lines.size());
+            EXPECT_TRUE(lines[codename + 1].starts_with("Hypervisor:")) << lines[codename + 1];
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(codename) + 1);
+        }
+        // The flags, as many to a line as fit, are the JSON document's.
+        const std::size_t first_flag_line = shown.size() + page.Marks().size();
+        ASSERT_GE(lines.size(), first_flag_line + 2);
+        std::vector<std::string> listed;
+        for (std::size_t i = first_flag_line; i < lines.size() && !lines[i].empty(); ++i) {
+            EXPECT_TRUE(i == first_flag_line ? lines[i].starts_with("Flags: ") : lines[i].starts_with(" ")) << lines[i];
+            EXPECT_LE(lines[i].size(), 80u) << lines[i];
+            std::istringstream words(i == first_flag_line ? lines[i].substr(6) : lines[i]);
+            for (std::string word; words >> word;) listed.push_back(word);
+        }
+        EXPECT_EQ(json(listed), processor.at("flags"));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first_flag_line),
+                    lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - 3));
         ASSERT_EQ(lines.size(), shown.size() + page.Marks().size() + 3);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const std::string caption = shown[i].at("row_caption").get<std::string>().empty()
@@ -212,6 +236,8 @@ TEST(CliListing, RecordedProcessorsAsText) {
          "SSE3                  no\n"
          "3DNow:                no\n"
          "3DNow+                no\n"
+         "Flags:                fpu vme de pse tsc msr pae mce cx8 apic sep mtrr pge mca\n"
+         "                      cmov pat pse36 clflush dts acpi fxsr ss ht tm\n"
          "\n"
          "Processor recorded in {file}.\n"
          "Left out (only the machine that runs quintrel-cli can give them): processor speed, L1 cache speed, "
@@ -246,6 +272,7 @@ TEST(CliListing, RecordedProcessorsAsText) {
          "SSE3                  no\n"
          "3DNow:                yes\n"
          "3DNow+                no\n"
+         "Flags:                fpu vme de pse tsc msr mce cx8 syscall\n"
          "\n"
          "Processor recorded in {file}.\n"
          "Left out (only the machine that runs quintrel-cli can give them): processor speed, L1 cache speed, "
@@ -306,17 +333,66 @@ TEST(CliListing, ThisMachineWithClockAndVersionLine) {
     EXPECT_TRUE(quiet.priorities->empty());
 }
 
-// The clock text uses the user's decimal separator, as on the page; the
-// JSON figure is a number.
-TEST(CliListing, ClockTextWithTheUsersDecimalSeparator) {
+// A German locale compiled into `folder` (LOCPATH), so that the test does
+// not depend on the locales installed; "" or why it cannot be made.
+std::string MakeGermanLocale(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE") ||
+        std::system("command -v localedef >/dev/null 2>&1") != 0) {
+        return "localedef or the locale sources (Debian package locales) are missing";
+    }
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? "" : command + " failed";
+}
+
+// One rule for every figure quintrel-cli writes, under any locale: a point
+// before the decimals, in the listing's clock as in the benchmark's head
+// line and tables (the desktop page keeps the user's separator).
+TEST(CliListing, FiguresHaveAPointUnderAGermanLocale) {
+    test::TempDir locales;
+    if (const std::string why_not = MakeGermanLocale(locales.Path()); !why_not.empty()) GTEST_SKIP() << why_not;
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LOCPATH", "LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("LOCPATH", locales.Path().c_str(), 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ASSERT_EQ(UserDecimalSeparator(), ',') << "the German locale is not in effect";
+
     test::QuietEnvironment quiet;
-    quiet.environment.decimal_separator = [] { return ','; };
     quiet.environment.measure_clock = [](std::int32_t) { return 1999.875f; };
     const CliResult text = Cli({}, quiet.environment);
-    EXPECT_NE(text.out.find("\nProcessor speed:      1999,87 MHz\n"), std::string::npos) << text.out;
-    const json parsed = json::parse(Cli({"--json"}, quiet.environment).out);
+    const CliResult document = Cli({"--json"}, quiet.environment);
+    const RecordedCpuid recording = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    CliResult benchmark;
+    {
+        ScopedCpuidSource source(recording);
+        test::KernelRecorder recorder;
+        const auto table = recorder.Table();
+        quiet.environment.run.kernels = KernelTable(table);
+        benchmark = Cli({"--benchmark"}, quiet.environment);
+    }
+    for (const Saved& variable : saved) {
+        if (variable.value) {
+            setenv(variable.name, variable.value->c_str(), 1);
+        } else {
+            unsetenv(variable.name);
+        }
+    }
+
+    EXPECT_NE(text.out.find("\nProcessor speed:      1999.87 MHz\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nL1 cache speed:       1999.87 Mhz\n"), std::string::npos) << text.out;
+    const json parsed = json::parse(document.out);
     EXPECT_EQ(parsed.at("processor").at("clock").at("mhz"), 1999.875);
-    EXPECT_EQ(parsed.at("processor").at("clock").at("text"), "1999,87");
+    EXPECT_EQ(parsed.at("processor").at("clock").at("text"), "1999.87");
+    ASSERT_EQ(benchmark.status, 0) << benchmark.err;
+    EXPECT_TRUE(std::regex_search(benchmark.out, std::regex("^Core clock: [0-9]+\\.[0-9] MHz; counter: [0-9]+\\.[0-9] MHz;")))
+        << benchmark.out;
+    EXPECT_FALSE(std::regex_search(benchmark.out, std::regex("[0-9],[0-9]"))) << benchmark.out;
 }
 
 // A recording may hold any bytes in its vendor and brand strings. The text
@@ -349,6 +425,66 @@ TEST(CliListing, ControlCharactersOfARecordingDoNotReachTheTerminal) {
     const json parsed = json::parse(document.out);
     EXPECT_EQ(parsed.at("processor").at("values").at("brand_string"),
               "Evil\x1B[2J\nCPU \xC2\xB5 \xEF\xBF\xBD\x7F end");
+}
+
+// A recorded virtual machine: the hypervisor after the microarchitecture,
+// the flags beyond the page's marks after them; the operating system's counts
+// belong to the machine that runs quintrel-cli and are not given.
+TEST(CliListing, HypervisorAndFlagsOfARecordedVirtualMachine) {
+    const std::string file = test::DataPath("cpuid/AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt").string();
+    const CliResult text = Cli({"--load", file});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Codename;             Genoa\n"
+                            "Microarchitecture:    Zen 4\n"
+                            "Hypervisor:           KVM\n"
+                            "Platform:"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nFlags:                fpu vme de pse"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" avx512f "), std::string::npos);
+    EXPECT_EQ(text.out.find("Logical processors:"), std::string::npos);
+
+    const json processor = json::parse(Cli({"--load", file, "--json"}).out).at("processor");
+    EXPECT_EQ(processor.at("hypervisor"), (json{{"signature", "KVMKVMKVM"}, {"name", "KVM"}}));
+    EXPECT_TRUE(processor.at("logical_processors").is_null());
+    EXPECT_TRUE(processor.at("cores").is_null());
+    const json& flags = processor.at("flags");
+    EXPECT_EQ(flags.front(), "fpu");
+    for (const char* flag : {"ssse3", "sse4_2", "avx2", "sha_ni", "bmi2", "hypervisor"}) {
+        EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
+    }
+    EXPECT_EQ(std::find(flags.begin(), flags.end(), "pni"), flags.end()) << "SSE3 is a mark of the page";
+
+    // A real processor: no hypervisor line, null in JSON.
+    const std::string real = test::DataPath("cpuid/AuthenticAMD0A10F11_K19_Genoa_01_CPUID.txt").string();
+    EXPECT_EQ(Cli({"--load", real}).out.find("Hypervisor:"), std::string::npos);
+    EXPECT_TRUE(json::parse(Cli({"--load", real, "--json"}).out).at("processor").at("hypervisor").is_null());
+}
+
+// This machine: the logical processors and cores its kernel reports.
+TEST(CliListing, ThisMachinesLogicalProcessorsAndCores) {
+    struct Case {
+        ProcessorCounts counts;
+        const char* logical_line;
+        const char* cores_line;
+        json logical;
+        json cores;
+    };
+    const Case cases[] = {
+        {{16, 8}, "\nLogical processors:   16\n", "\nCores:                8\n", 16, 8},
+        // A topology the kernel does not give: the count is not known.
+        {{4, 0}, "\nLogical processors:   4\n", "\nCores:\n", 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::QuietEnvironment quiet;
+        quiet.environment.processor_counts = [&c] { return c.counts; };
+        const CliResult text = Cli({}, quiet.environment);
+        EXPECT_NE(text.out.find(c.logical_line), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(c.cores_line), std::string::npos) << text.out;
+        const json processor = json::parse(Cli({"--json"}, quiet.environment).out).at("processor");
+        EXPECT_EQ(processor.at("logical_processors"), c.logical);
+        EXPECT_EQ(processor.at("cores"), c.cores);
+    }
 }
 
 }  // namespace

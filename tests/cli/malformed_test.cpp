@@ -57,6 +57,10 @@ TEST(CliMalformed, LoadFailsWithOneLineNamingFileAndLine) {
     cases.push_back({(dir / "huge.txt").string(), ": too large for a CPUID recording (104857600 bytes)"});
     cases.push_back({(dir / "missing.txt").string(), ": no such file"});
     cases.push_back({dir.Path().string(), ": is a directory"});
+    // Links that lead round in a circle exist; they are not a missing file.
+    std::filesystem::create_symlink("loop-b.txt", dir / "loop-a.txt");
+    std::filesystem::create_symlink("loop-a.txt", dir / "loop-b.txt");
+    cases.push_back({(dir / "loop-a.txt").string(), ": too many levels of symbolic links"});
     cases.push_back({"/dev/null", ": no CPUID lines"});
 
     for (const Case& c : cases) {

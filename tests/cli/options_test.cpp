@@ -97,7 +97,7 @@ TEST(CliOptions, RefusedWithUsageAndStatus2) {
         {{"--help", "--json"}, "--help goes with no other option"},
         {{"--version", "--benchmark"}, "--version goes with no other option"},
         {{"--help", "--version"}, "--help and --version go with no other option"},
-        {{"--quick"}, "--quick goes with --benchmark only"},
+        {{"--quick"}, "--quick goes with --benchmark or --instructions only"},
         {{"--repeat", "3", "--json"}, "--repeat goes with --benchmark only"},
         {{"--benchmark", "--repeat"}, "option --repeat needs a number of runs (--repeat N)"},
         {{"--benchmark", "--repeat", "0"}, "option --repeat needs a number of runs from 1 to 1000, not \"0\""},
@@ -128,8 +128,11 @@ TEST(CliOptions, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, HelpText());
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--load FILE", "--benchmark", "--save FILE", "--json", "--help", "--version"}) {
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Every option the parser knows is in the help, with what it takes.
+    for (const OptionSpec& option : CliOptionTable()) {
+        std::string entry(option.name);
+        if (!option.value_name.empty()) entry += " " + std::string(option.value_name);
+        EXPECT_NE(help.out.find(entry), std::string::npos) << entry;
     }
     const CliResult version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -77,7 +77,7 @@ TEST(CpuidDump, EveryRecordedProcessorLoadsAndRoundTrips) {
         EXPECT_EQ(again.Comments(), r.Comments()) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 208);
+    EXPECT_EQ(files, 209);
 }
 
 TEST(CpuidSeam, ScopedSourceReplacesTheProcessorAndRestoresIt) {

@@ -343,6 +343,39 @@ TEST(GeneralFloatText, GeneralNumberFormat) {
     EXPECT_EQ(ClockTextOf(1234.5677490234375, ','), "1234,56");
 }
 
+// The facts without a panel of their own are hints of the panels they
+// belong to: the microarchitecture beside the codename, the hypervisor
+// beside the processor name; none where there is nothing to say.
+TEST_F(ProcessorPageTest, MicroarchitectureAndHypervisorAsHints) {
+    struct Case {
+        const char* file;
+        const char* codename_hint;
+        const char* name_hint;
+    };
+    const Case cases[] = {
+        {"AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt", "Microarchitecture: Zen 4", "Runs under a hypervisor: KVM"},
+        {"AuthenticAMD0A10F11_K19_Genoa_01_CPUID.txt", "Microarchitecture: Zen 4", ""},
+        {"GenuineIntel0000F24_P4_Northwood_CPUID.txt", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FixedClock clock({1000.0f});
+        const ProcessorPage page = Activate(test::LoadRecordedCpu(c.file), clock);
+        EXPECT_EQ(page.Panel("Panel12").hint, c.codename_hint);
+        EXPECT_EQ(page.Panel("Panel11").hint, c.name_hint);
+    }
+    // A later activation on a processor without them clears the hints.
+    FixedClock clock({1000.0f});
+    ProcessorPage page = Activate(test::LoadRecordedCpu(cases[0].file), clock);
+    {
+        const RecordedCpuid northwood = test::LoadRecordedCpu(cases[2].file);
+        ScopedCpuidSource source(northwood);
+        FormActivate(page, clock.Sources());
+    }
+    EXPECT_EQ(page.Panel("Panel12").hint, "");
+    EXPECT_EQ(page.Panel("Panel11").hint, "");
+}
+
 TEST_F(ProcessorPageTest, EveryActivationMeasuresAgain) {
     FixedClock clock{{1000.25f, 2000.5f}};
     const RecordedCpuid cpu = test::LoadRecordedCpu("GenuineIntel0000F29_P4_Northwood_CPUID.txt");

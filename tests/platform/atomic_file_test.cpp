@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "support/ordinary_user.h"
 
 namespace quintrel {
 namespace {
@@ -36,6 +37,9 @@ struct stat LinkStatus(const fs::path& p) {
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
     return st;
 }
+
+constexpr FileNaming kUserNaming = FileNaming::User;
+constexpr FileNaming kProgramNaming = FileNaming::Program;
 
 class AtomicFile : public testing::Test {
 protected:
@@ -93,6 +97,8 @@ TEST_F(AtomicFile, AFailedWriteKeepsTheEarlierFileAndSaysWhy) {
 TEST_F(AtomicFile, AReplacedFileKeepsItsPermissionsAndOwner) {
     const bool root = ::geteuid() == 0;
     for (const mode_t mode : {0600, 0640, 0444, 0755, 02750}) {
+        // Only root may write a read-only file (AReadOnlyFileIsNeverReplaced).
+        if (mode == 0444 && !root) continue;
         for (const FileNaming naming : {FileNaming::Program, FileNaming::User}) {
             SCOPED_TRACE(testing::Message() << std::oct << mode << (naming == FileNaming::User ? " user" : " program"));
             const fs::path path = dir_ / "kept.txt";
@@ -118,6 +124,141 @@ TEST_F(AtomicFile, AReplacedFileKeepsItsPermissionsAndOwner) {
     WriteFileReplacing((dir_ / "new.txt").string(), "x");
     ::umask(mask);
     EXPECT_EQ(LinkStatus(dir_ / "new.txt").st_mode & 07777, 0640u);
+}
+
+// An ordinary user's read-only file is refused with a message, and stays as
+// it was (content, inode, mode), whichever way it is named, as a shell
+// redirection or cp refuses it; the check before a long run finds the same.
+// A writable file beside it is still replaced, and a file in a folder that
+// takes no new files is refused by the check before anything is written.
+TEST_F(AtomicFile, AReadOnlyFileIsNeverReplaced) {
+    const test::OrdinaryUserRun run = test::RunAsOrdinaryUser(dir_, [&]() -> std::string {
+        std::string failures;
+        auto expect = [&failures](bool ok, const std::string& what) {
+            if (!ok) failures += what + "\n";
+        };
+        const fs::path read_only = dir_ / "ro.txt";
+        Write(read_only, "precious");
+        ::chmod(read_only.c_str(), 0444);
+        fs::create_symlink("ro.txt", dir_ / "link-to-ro.txt");
+        const ino_t inode = LinkStatus(read_only).st_ino;
+        struct Target {
+            fs::path path;
+            FileNaming naming;
+        };
+        for (const Target& target : {Target{read_only, FileNaming::Program}, Target{read_only, FileNaming::User},
+                                     Target{dir_ / "link-to-ro.txt", FileNaming::User}}) {
+            const std::string name = target.path.filename().string() +
+                                     (target.naming == FileNaming::User ? " (user)" : " (program)");
+            for (const bool check_only : {true, false}) {
+                std::string message;
+                try {
+                    if (check_only) {
+                        CheckFileWritable(target.path.string(), target.naming);
+                    } else {
+                        WriteFileReplacing(target.path.string(), "new", target.naming);
+                    }
+                } catch (const FileWriteError& e) {
+                    message = e.what();
+                }
+                const std::string step = name + (check_only ? ", checked: " : ", written: ");
+                expect(message.find("permission denied (the file is read-only; it was left as it was)") !=
+                           std::string::npos,
+                       step + "no refusal naming the read-only file: \"" + message + "\"");
+                expect(message.find(target.path.string()) != std::string::npos, step + "the message names no file");
+            }
+            expect(Read(read_only) == "precious", name + ": the content changed");
+            expect(LinkStatus(read_only).st_ino == inode, name + ": the file was replaced");
+            expect((LinkStatus(read_only).st_mode & 07777) == 0444, name + ": the mode changed");
+            expect(fs::is_symlink(dir_ / "link-to-ro.txt"), name + ": the link is gone");
+        }
+
+        const fs::path writable = dir_ / "rw.txt";
+        Write(writable, "old");
+        try {
+            CheckFileWritable(writable.string(), FileNaming::User);
+            WriteFileReplacing(writable.string(), "new", FileNaming::User);
+        } catch (const FileWriteError& e) {
+            failures += std::string("a writable file was refused: ") + e.what() + "\n";
+        }
+        expect(Read(writable) == "new", "the writable file was not replaced");
+
+        const fs::path closed = dir_ / "closed";
+        fs::create_directory(closed);
+        Write(closed / "inside.txt", "old");
+        ::chmod(closed.c_str(), 0555);
+        for (const char* name : {"inside.txt", "new.txt"}) {
+            std::string message;
+            try {
+                CheckFileWritable((closed / name).string(), FileNaming::User);
+            } catch (const FileWriteError& e) {
+                message = e.what();
+            }
+            expect(message.find("no file may be made in the folder \"" + closed.string() + "\"") != std::string::npos,
+                   std::string(name) + " in a closed folder: \"" + message + "\"");
+        }
+        ::chmod(closed.c_str(), 0755);
+
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            expect(entry.path().filename().string().front() != '.', "left behind: " + entry.path().string());
+        }
+        return failures;
+    });
+    if (!run.ran) GTEST_SKIP() << "cannot run as an ordinary user: " << run.skipped;
+    EXPECT_EQ(run.failure, "");
+}
+
+// The look before a long run: the errors a write would certainly end in,
+// found without writing anything; what only a write finds out passes.
+TEST_F(AtomicFile, CheckFindsWhatAWriteWouldFailOn) {
+    Write(dir_ / "file.txt", "old");
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink("loop-b", dir_ / "loop-a");
+    fs::create_symlink("loop-a", dir_ / "loop-b");
+    fs::create_symlink("missing/x.json", dir_ / "dangling-into-nowhere");
+    fs::create_symlink("folder", dir_ / "link-to-folder");
+    struct Check {
+        std::string name;
+        FileNaming naming;
+        std::string error;  // part of the message; "" where the check passes
+    };
+    const std::string d = dir_.string();
+    const Check checks[] = {
+        {d + "/new.json", kUserNaming, ""},
+        {d + "/file.txt", kUserNaming, ""},
+        {d + "/file.txt", kProgramNaming, ""},
+        {"/dev/null", kUserNaming, ""},
+        {"/dev/full", kUserNaming, ""},  // full only when written
+        {d + "/missing/x.json", kUserNaming, "the folder \"" + d + "/missing\" does not exist"},
+        {d + "/missing/x.json", kProgramNaming, "the folder \"" + d + "/missing\" does not exist"},
+        {d + "/file.txt/x.json", kUserNaming, "\"" + d + "/file.txt\" is not a folder"},
+        {d + "/folder", kUserNaming, "it is a directory"},
+        {d + "/folder", kProgramNaming, "it is a directory"},
+        {d + "/link-to-folder", kUserNaming, "it is a directory"},
+        {d + "/link-to-folder", kProgramNaming, ""},  // the link is replaced
+        {d + "/loop-a", kUserNaming, "too many levels of symbolic links"},
+        {d + "/loop-a", kProgramNaming, ""},  // the link is replaced
+        {d + "/dangling-into-nowhere", kUserNaming, "does not exist"},
+        {"", kUserNaming, "without a name"},
+    };
+    const std::size_t entries = EntryCount();
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.name + (check.naming == kUserNaming ? " (user)" : " (program)"));
+        std::string message;
+        try {
+            CheckFileWritable(check.name, check.naming);
+        } catch (const FileWriteError& e) {
+            message = e.what();
+        }
+        if (check.error.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(check.error), std::string::npos) << message;
+            EXPECT_NE(message.find(check.name), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(EntryCount(), entries) << "the check made or removed a file";
+    EXPECT_EQ(Read(dir_ / "file.txt"), "old");
 }
 
 // What lies at the name before the write.

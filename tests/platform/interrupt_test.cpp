@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace quintrel {
 namespace {
@@ -61,20 +62,49 @@ TEST(InterruptWatch, InheritedIgnoreStaysIgnored) {
 }
 
 // A second signal while the first waits ends the process at once with
-// 128 + the signal, for work whose next step is far away.
+// 128 + the signal, for work whose next step is far away. A progress bar
+// left open on standard error is ended first, then the last words follow on
+// a line of their own.
 TEST(InterruptWatch, SecondSignalEndsTheProcessAtOnce) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        InterruptWatch watch;
-        RaiseSignal(SIGINT);
-        RaiseSignal(SIGTERM);
-        _exit(0);  // not reached
+    struct Case {
+        bool line_open;
+        const char* last_words;
+        const char* expected_error;
+    };
+    const Case cases[] = {
+        {true, "prog: stopped at once\n", "[####....] 3/40\nprog: stopped at once\n"},
+        {false, "prog: stopped at once\n", "[####....] 3/40prog: stopped at once\n"},
+        {true, "", "[####....] 3/40\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected_error);
+        int error_pipe[2];
+        ASSERT_EQ(pipe(error_pipe), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(error_pipe[1], STDERR_FILENO);
+            close(error_pipe[0]);
+            close(error_pipe[1]);
+            InterruptWatch watch(c.last_words);
+            const char bar[] = "[####....] 3/40";
+            if (write(STDERR_FILENO, bar, sizeof bar - 1) < 0) _exit(1);
+            watch.SetLineOpen(c.line_open);
+            RaiseSignal(SIGINT);
+            RaiseSignal(SIGTERM);
+            _exit(0);  // not reached
+        }
+        close(error_pipe[1]);
+        std::string error;
+        char buffer[256];
+        for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+        close(error_pipe[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+        EXPECT_EQ(error, c.expected_error);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 }  // namespace

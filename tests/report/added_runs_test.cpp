@@ -1,11 +1,20 @@
-// The shared report page: what a reader finds in its tables.
+// The shared report page: what a reader finds in its tables; in its
+// processor section what the page has no panel for (the microarchitecture and
+// the hypervisor); and how this run's samples went (the processor it kept to,
+// the samples left out, each figure's spread, the two-speed notes, the kernels
+// without a figure).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/processor_page.h"
 #include "report/report_html.h"
+#include "run/run_record.h"
 #include "run/run_file.h"
+#include "run/run_record.h"
+#include "support/fixtures.h"
 
 namespace quintrel {
 namespace {
@@ -50,6 +59,71 @@ TEST(SharedReportHtml, TheAthlonXpColumnOfThe3DNowTableHasItsOwnFigures) {
         ASSERT_NE(at, std::string::npos) << row.label;
         const std::string line = section.substr(at, section.find("</tr>", at) - at);
         EXPECT_TRUE(line.ends_with(row.reference_cell)) << line;
+    }
+}
+
+ProcessorPage PageOf(const std::string& file) {
+    const RecordedCpuid recording = test::LoadRecordedCpu(file);
+    ScopedCpuidSource source(recording);
+    PageSources sources;
+    sources.measure_clock = [](std::int32_t) { return 3000.0f; };
+    sources.decimal_separator = [] { return '.'; };
+    return FilledProcessorPage(sources);
+}
+
+TEST(ReportHtml, MicroarchitectureAndHypervisorAfterTheCodename) {
+    const ProcessorPage vm = PageOf("AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt");
+    RunRecord run;
+    run.processor = ProcessorOf(*vm.Identified());
+    const std::string html = SharedReportHtml(SharedReport{&vm, run, {}});
+    EXPECT_NE(html.find("<tr><th>Codename;</th><td>Genoa</td></tr>\n"
+                        "<tr><th>Microarchitecture:</th><td>Zen 4</td></tr>\n"
+                        "<tr><th>Hypervisor:</th><td>KVM</td></tr>\n"),
+              std::string::npos)
+        << html;
+
+    // A processor of the legacy tables on no hypervisor: neither row.
+    const ProcessorPage p4 = PageOf("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+    const std::string plain = SharedReportHtml(SharedReport{&p4, run, {}});
+    EXPECT_EQ(plain.find("Microarchitecture"), std::string::npos);
+    EXPECT_EQ(plain.find("Hypervisor"), std::string::npos);
+
+    // Without the page, the run's own processor facts.
+    const std::string from_run = SharedReportHtml(SharedReport{nullptr, run, {}});
+    EXPECT_NE(from_run.find("<tr><th>Microarchitecture</th><td>Zen 4</td></tr>"), std::string::npos) << from_run;
+    EXPECT_NE(from_run.find("<tr><th>Hypervisor</th><td>KVM</td></tr>"), std::string::npos) << from_run;
+}
+
+TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
+    KernelFiguresTable figures;
+    figures.source = CycleSource::Calibrated;
+    figures.core_mhz = 3500;
+    figures.tsc_mhz = 2000;
+    figures.runs = 1;
+    figures.logical_processor = 1;
+    figures.core_type = "performance";
+    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
+    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss.spread_low = 4.96;
+    sqrtss.spread_high = 5.04;
+    sqrtss.samples = 500;
+    sqrtss.left_out = 12;
+    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    figures[KernelId::Sse2Sqrtsd].samples = 500;
+    figures[KernelId::Sse2Sqrtsd].left_out = 500;
+    figures[KernelId::Sse2Sqrtsd].fault = "all 500 samples were disturbed";
+    SharedReport report;
+    report.run = RecordOfRun(figures, 2'000'000'000, RunProcessor{"GenuineIntel"}, "quintrel-cli", "0.17",
+                             "2026-12-13T01:00:00Z");
+    const std::string html = SharedReportHtml(report);
+    for (const char* expected : {
+             "<tr><th>Logical processor</th><td>1 (performance core)</td></tr>",
+             "<tr><th>Samples left out</th><td>512 of 1000</td></tr>",
+             "<td>5.0 <small>&plusmn;0.07</small></td>",
+             "<li>SQRTSS: two speeds: 4.97 and 11.9 cycles; the slower one after an interruption</li>",
+             "<li>Sse2Sqrtsd has no figure: all 500 samples were disturbed.</li>",
+         }) {
+        EXPECT_NE(html.find(expected), std::string::npos) << expected;
     }
 }
 

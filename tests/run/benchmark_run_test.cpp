@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 
@@ -445,7 +446,7 @@ TEST_F(BenchmarkRunTest, CycleSourceFollowsTheRecordedProcessorsCounter) {
         if (c.source == CycleSource::Calibrated) {
             EXPECT_DOUBLE_EQ(fadd.cycles, 2 * fadd.ticks_per_iteration);
             EXPECT_NEAR(outcome.state.Figures.core_mhz, 4000.0, 1e-6);
-            EXPECT_EQ(chain_calls, 100 * static_cast<int>(outcome.kernels_run.size())) << "50 rounds a kernel";
+            EXPECT_GT(chain_calls, static_cast<int>(outcome.kernels_run.size())) << "calibrations between samples";
         } else {
             EXPECT_DOUBLE_EQ(fadd.cycles, fadd.ticks_per_iteration);
             EXPECT_NEAR(outcome.state.Figures.core_mhz, 2000.0, 1e-6);
@@ -453,6 +454,64 @@ TEST_F(BenchmarkRunTest, CycleSourceFollowsTheRecordedProcessorsCounter) {
         }
         EXPECT_TRUE(outcome.state.Figures.priority_raised);
     }
+}
+
+TEST_F(BenchmarkRunTest, RunIsPinnedToOneProcessorAndNamesItsKindOfCore) {
+    struct Case {
+        const char* dump;
+        const char* core_type;
+    } cases[] = {
+        {"GenuineIntel0090672_AlderLake_01_BC_AVX512_CPUID.txt", "performance"},  // 1Ah: 40h, Golden Cove
+        {"GenuineIntel00806A1_Lakefield_CPUID.txt", "efficient"},                 // 1Ah: 20h, Tremont
+        {"GenuineIntel00806C1_TigerLake_01_CPUID.txt", ""},  // one kind of core: leaf 7 EDX bit 15 clear
+        {"GenuineIntel0000480_486_CPUID.txt", ""},           // no leaf 1Ah
+    };
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        UseProcessor(c.dump);
+        Activate();
+        int pinned_to = -2;
+        recorder_.SetHook([&pinned_to](KernelId) {
+            cpu_set_t now;
+            CPU_ZERO(&now);
+            sched_getaffinity(0, sizeof now, &now);
+            pinned_to = CPU_COUNT(&now) == 1 ? sched_getcpu() : -1;
+        });
+        RunSettings settings = Settings();
+        settings.quick = true;
+        const RunOutcome outcome = RunBenchmark(settings, log_);
+        EXPECT_EQ(outcome.state.Figures.core_type, c.core_type);
+        EXPECT_GE(outcome.state.Figures.logical_processor, 0);
+        EXPECT_EQ(pinned_to, outcome.state.Figures.logical_processor) << "the kernels ran on that processor alone";
+        cpu_set_t after;
+        CPU_ZERO(&after);
+        ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+        EXPECT_TRUE(CPU_EQUAL(&before, &after)) << "the run puts the thread's processors back";
+    }
+    EXPECT_EQ(CoreTypeName(0x40000001), "performance");
+    EXPECT_EQ(CoreTypeName(0x20000000), "efficient");
+    EXPECT_EQ(CoreTypeName(0x10000000), "");
+}
+
+TEST_F(BenchmarkRunTest, KernelWithoutAFigureIsNamedWithTheReason) {
+    UseProcessor("GenuineIntel0000480_486_CPUID.txt");
+    Activate();
+    // FSQRT's recorder takes no time at all: less than its loop can take.
+    recorder_.SetResult(K::FpuFsqrt, 0);
+    const RunOutcome outcome = RunBenchmark(Settings(), log_);
+    const KernelFiguresTable& figures = outcome.state.Figures;
+    EXPECT_FALSE(figures[K::FpuFsqrt].ran);
+    EXPECT_EQ(KernelResult[K::FpuFsqrt], 0);
+    EXPECT_TRUE(figures[K::FpuFdiv].ran);
+    const std::vector<std::string> warnings = MeasurementWarnings(figures);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("FpuFsqrt has no figure: all ")) << warnings[0];
+    EXPECT_NE(warnings[0].find("the loop takes at least: the measurement is at fault."), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(figures.counter_failure, "");
 }
 
 TEST_F(BenchmarkRunTest, HeadlessRunPassesAKernelErrorOnAtIdle) {

@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "run/run_file.h"
 #include "run/run_record.h"
+#include "cpuinfo/identify.h"
+#include "cpuinfo/made_processor.h"
+#include "cpuinfo/processor_page.h"
 #include "support/fixtures.h"
 #include "support/temp_directory.h"
 #include "text/ansi_text.h"
@@ -31,6 +35,20 @@ RunRecord SampleRun() {
     ran(KernelId::FpuFsqrt, 27.0, 27.0, 26.9, 27.1);
     // Full precision: 11/3 must come back bit for bit.
     ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
+    // How the samples went: spread, left-out count, a second speed.
+    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
+    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss.spread_low = 4.95;
+    sqrtss.spread_high = 5.01;
+    sqrtss.samples = 800;
+    sqrtss.left_out = 17;
+    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    figures[KernelId::Sse2Sqrtsd].fault = "all 4 samples were disturbed";
+    figures[KernelId::Sse2Sqrtsd].samples = 4;
+    figures[KernelId::Sse2Sqrtsd].left_out = 4;
+    figures.logical_processor = 3;
+    figures.core_type = "performance";
+    RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3", "KVM"};
     RunOutcome outcome;
     outcome.state.Figures = figures;
     outcome.state.TscPerSecond = 2'596'356'203;
@@ -38,7 +56,7 @@ RunRecord SampleRun() {
     outcome.program_version = "0.17";
     outcome.date = "2026-12-12T20:15:03Z";
     RunRecord run = RecordOfRun(outcome);
-    run.processor = RunProcessor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3"};
+    run.processor = processor;
     return run;
 }
 
@@ -59,6 +77,57 @@ TEST(RunFile, RoundTripKeepsEveryFigureAndText) {
     EXPECT_NE(FormatRunFile(run).find("\"AMD EPYC 7B13 \xC2\xB5\""), std::string::npos);
 }
 
+TEST(RunFile, HoldsHowTheSamplesWentAndOlderFilesLackIt) {
+    const RunRecord run = SampleRun();
+    const KernelRecord* sqrtss = run.Find(KernelId::SseSqrtss);
+    ASSERT_NE(sqrtss, nullptr);
+    EXPECT_EQ(sqrtss->spread_low, 4.95);
+    EXPECT_EQ(sqrtss->spread_high, 5.01);
+    EXPECT_EQ(sqrtss->samples, 800);
+    EXPECT_EQ(sqrtss->left_out, 17);
+    EXPECT_EQ(sqrtss->note, "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption");
+    EXPECT_EQ(run.logical_processor, 3);
+    EXPECT_EQ(run.core_type, "performance");
+    EXPECT_EQ(run.measurement_warnings,
+              std::vector<std::string>{"Sse2Sqrtsd has no figure: all 4 samples were disturbed."});
+    EXPECT_EQ(ParseRunFile(FormatRunFile(run), "x.json"), run);
+
+    // A file of an earlier program has none of it and reads as before.
+    const RunRecord old = LoadRunFile(RunsDir() + "pentium4-northwood.json");
+    EXPECT_FALSE(old.logical_processor.has_value());
+    EXPECT_TRUE(old.measurement_warnings.empty());
+    for (const KernelRecord& kernel : old.kernels) {
+        EXPECT_FALSE(kernel.spread_low || kernel.samples || kernel.left_out) << kernel.kernel;
+        EXPECT_EQ(kernel.note, "");
+    }
+
+    // What makes no sense is refused.
+    struct Case {
+        const char* replace;
+        const char* with;
+        const char* fault;
+    } cases[] = {
+        {"\"spread_low\": 4.95", "\"spread_low\": 5.5", "spread_low 5.5 is above spread_high 5.01"},
+        {"\"spread_high\": 5.01", "\"spread_high\": null", "spread_low and spread_high go together"},
+        {"\"left_out\": 17", "\"left_out\": 900", "left_out 900 is more than the 800 samples"},
+        {"\"logical_processor\": 3", "\"logical_processor\": -1", "logical_processor: -1 is out of range"},
+        {"\"measurement_warnings\": [", "\"measurement_warnings\": [1, ", "measurement_warnings[0]: expected a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        std::string text = FormatRunFile(run);
+        const std::size_t at = text.find(c.replace);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, std::string(c.replace).size(), c.with);
+        try {
+            ParseRunFile(text, "x.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const RunFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.fault), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(RunFile, SaveAndLoadThroughTheFileSystem) {
     test::WorkingDirectory dir("run_file");
     const std::string path = (dir.Path() / "run.json").string();
@@ -77,6 +146,61 @@ TEST(RunFile, RecordedFilesLoad) {
     EXPECT_EQ(p4.runs, 3);
     EXPECT_EQ(p4.Find(KernelId::Sse2Addpd), nullptr);
     EXPECT_DOUBLE_EQ(*p4.Cycles(KernelId::FpuFsqrt), 61.04);
+}
+
+// A run names its processor as the identification of the page names it:
+// the signature too, even where the page was filled from another source
+// than the one in force when the run is recorded.
+TEST(RunFile, TheProcessorComesFromThePagesIdentification) {
+    const RecordedCpuid recording = test::LoadRecordedCpu("AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt");
+    ProcessorPage page;
+    {
+        ScopedCpuidSource source(recording);
+        PageSources sources;
+        sources.measure_clock = [](std::int32_t) { return 1000.0f; };
+        sources.decimal_separator = [] { return '.'; };
+        FormActivate(page, sources);
+    }
+    const RunProcessor expected{"AuthenticAMD", "0A10F11", "AMD EPYC", "EPYC", "Genoa", "Zen 4", "KVM"};
+    ASSERT_TRUE(page.Identified().has_value());
+    EXPECT_EQ(ProcessorOf(*page.Identified()), expected);
+    // A processor of the legacy tables: their name and codename, no
+    // microarchitecture, no hypervisor.
+    {
+        const RecordedCpuid recorded = test::LoadRecordedCpu("GenuineIntel0000F24_P4_Northwood_CPUID.txt");
+        ScopedCpuidSource source(recorded);
+        PageSources sources;
+        sources.measure_clock = [](std::int32_t) { return 1600.0f; };
+        FormActivate(page, sources);
+    }
+    const RunProcessor northwood{"GenuineIntel", "0000F24", "Intel(R) Pentium(R) 4 CPU 1.60GHz", "Pentium 4a",
+                                 "Northwood", "", ""};
+    ASSERT_TRUE(page.Identified().has_value());
+    EXPECT_EQ(ProcessorOf(*page.Identified()), northwood);
+}
+
+// The run files kept as fixtures name their processors as this program's
+// tables do for their vendor, signature and brand string.
+TEST(RunFile, RecordedFilesNameTheirProcessorsAsTheTablesDo) {
+    for (const char* name : {"turin-vm.json", "pentium4-northwood.json"}) {
+        SCOPED_TRACE(name);
+        const RunRecord run = LoadRunFile(RunsDir() + name);
+        RecordedCpuid cpu;
+        cpu.Set(0, 0, test::VendorLeaf(run.processor.vendor, 1));
+        cpu.Set(1, 0, {static_cast<std::uint32_t>(std::stoul(run.processor.signature, nullptr, 16)), 0, 0, 0});
+        cpu.Set(0x80000000, 0, {0x80000004, 0, 0, 0});
+        char bytes[48] = {};
+        run.processor.brand.copy(bytes, sizeof bytes);
+        for (std::uint32_t i = 0; i < 3; ++i) cpu.Set(0x80000002 + i, 0, test::TextRegisters(bytes + 16 * i));
+        const Identification id = Identify(cpu);
+        if (id.modern) {
+            EXPECT_EQ(run.processor.name, id.modern->name);
+            EXPECT_EQ(run.processor.codename, id.modern->codename);
+            EXPECT_EQ(run.processor.microarchitecture, id.modern->microarchitecture);
+        } else {
+            EXPECT_EQ(run.processor.codename, id.legacy.codename);
+        }
+    }
 }
 
 // The valid document the malformed cases start from.

@@ -177,6 +177,7 @@ void ExpectWindowShowsModel(const TForm1& form) {
         const Panel& panel = form.FindPanel(name);
         EXPECT_EQ(panel.Caption(), state.caption) << name;
         EXPECT_EQ(panel.Enabled(), state.enabled) << name;
+        EXPECT_EQ(panel.Hint(), state.hint) << name;
     }
     for (const auto& [name, state] : page.Labels()) {
         const Label& label = form.FindLabel(name);
@@ -213,6 +214,26 @@ TEST_F(ProcessorPageView, ActivationFillsThePageOfRecordedProcessors) {
         EXPECT_FALSE(form.FindPanel("Panel25").Enabled());
         ExpectWindowShowsModel(form);
     }
+}
+
+// The microarchitecture and the hypervisor, which have no panel, are the
+// tooltips of the codename and of the processor name.
+TEST_F(ProcessorPageView, MicroarchitectureAndHypervisorAsTooltips) {
+    const RecordedCpuid cpu = test::LoadRecordedCpu("AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt");
+    ScopedCpuidSource source(cpu);
+    FixedClock clock{{3600.0f}, {}};
+    TForm1 form;
+    form.SetPageSources(clock.Sources());
+    const Bounds codename = form.FindPanel("Panel12").GetBounds();
+
+    form.FormActivate();
+
+    EXPECT_EQ(form.FindPanel("Panel12").Caption(), "Genoa");
+    EXPECT_EQ(form.FindPanel("Panel12").Hint(), "Microarchitecture: Zen 4");
+    EXPECT_EQ(form.FindPanel("Panel11").Hint(), "Runs under a hypervisor: KVM");
+    // The designed layout stays.
+    EXPECT_EQ(form.FindPanel("Panel12").GetBounds(), codename);
+    ExpectWindowShowsModel(form);
 }
 
 TEST_F(ProcessorPageView, TheMicroSignReachesTheWidgetsAsUnicode) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "run/benchmark.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
@@ -43,6 +44,7 @@ protected:
         settings.set_priority = [](PriorityClass) {};
     settings.priority_raised = [] { return true; };
     settings.use_cycle_counter = false;
+    settings.thread_time = [] { return QueryPerformanceCounter(); };
         settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
         Form1->SetRunSettings(settings);
         Form1->Show();
@@ -139,7 +141,10 @@ TEST_F(ReferenceRunsTest, ContextMenuSavesAddsAndRemoves) {
     Chart& chart = Form1->FindChart("Chart5");
     using Entries = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(chart.ContextMenuEntries(),
-              (Entries{{"Save run...", false}, {"Add reference run...", true}, {"Remove reference runs", false}}));
+              (Entries{{"Save run...", false},
+                       {"Add reference run...", true},
+                       {"Remove reference runs", false},
+                       {"Instruction forms...", true}}));
 
     std::vector<std::string> asked;
     std::vector<std::string> answer;

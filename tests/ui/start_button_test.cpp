@@ -15,6 +15,7 @@
 
 #include "cpuinfo/cpuid.h"
 #include "cpuinfo/cpuid_dump.h"
+#include "platform/clock.h"
 #include "run/benchmark.h"
 #include "support/fixtures.h"
 #include "support/kernel_recorder.h"
@@ -66,6 +67,9 @@ protected:
         settings.set_priority = [this](PriorityClass cls) { priorities_.push_back(cls); };
         settings.measure_tsc_per_second = [] { return kTicksPerSecond; };
         settings.use_cycle_counter = false;
+        // The thread has the processor all the time: a loaded test machine
+        // does not make the run busy.
+        settings.thread_time = [] { return QueryPerformanceCounter(); };
         settings.priority_raised = [this] { return priority_raised_; };
         Form1->SetRunSettings(settings);
         Form1->Show();
