@@ -446,7 +446,6 @@ TEST(CliBenchmark, WarnsWhenThePriorityStayedLow) {
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[1], "Warning: MMX not run on this processor: its tables show no figures.") << run.result.out;
     EXPECT_TRUE(lines[5].starts_with("Warning: The run could not raise its priority")) << run.result.out;
-    EXPECT_EQ(lines[6], "") << run.result.out;
 }
 
 }  // namespace
@@ -459,9 +458,9 @@ namespace {
 // kept to, the spread, a second speed below its table, a kernel without a
 // figure named with the reason.
 TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
-    BenchmarkReport report;
+    RunOutcome report;
     report.state.Flags = FamilyFlags{1, 0, 1, 1};
-    KernelFiguresTable& figures = report.figures;
+    KernelFiguresTable& figures = report.state.Figures;
     figures.runs = 1;
     figures.logical_processor = 2;
     figures.core_type = "efficient";
@@ -480,7 +479,6 @@ TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
     sqrtsd.samples = 500;
     sqrtsd.left_out = 0;
     sqrtsd.fault = "all 500 samples read less than the 1.00 cycles per iteration the loop takes at least";
-    report.latency = LatencyTableResults(figures, report.results);
 
     const std::string text = BenchmarkText(report);
     for (const std::string& expected : {

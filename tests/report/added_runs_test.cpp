@@ -113,8 +113,14 @@ TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
     figures[KernelId::Sse2Sqrtsd].left_out = 500;
     figures[KernelId::Sse2Sqrtsd].fault = "all 500 samples were disturbed";
     SharedReport report;
-    report.run = RecordOfRun(figures, 2'000'000'000, RunProcessor{"GenuineIntel"}, "quintrel-cli", "0.17",
-                             "2026-12-13T01:00:00Z");
+    RunOutcome outcome;
+    outcome.state.Figures = figures;
+    outcome.state.TscPerSecond = 2'000'000'000;
+    outcome.program = "quintrel-cli";
+    outcome.program_version = "0.17";
+    outcome.date = "2026-12-13T01:00:00Z";
+    report.run = RecordOfRun(outcome);
+    report.run.processor = RunProcessor{"GenuineIntel", "", "", "", "", "", ""};
     const std::string html = SharedReportHtml(report);
     for (const char* expected : {
              "<tr><th>Logical processor</th><td>1 (performance core)</td></tr>",
