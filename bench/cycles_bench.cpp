@@ -51,7 +51,7 @@ using StatisticFigures = std::array<std::array<double, kStatistics.size()>, kKer
 struct Run {
     std::string name;
     bool quick = false;
-    BenchmarkReport report;
+    RunOutcome report;
     StatisticFigures by_statistic{};
     double seconds = 0;
 };
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
                 "source / logical processor");
     for (const Simple& s : simples) std::printf("%-9s %7.2f\n", s.name.c_str(), s.seconds);
     for (const Run& r : runs) {
-        const KernelFiguresTable& f = r.report.figures;
+        const KernelFiguresTable& f = r.report.state.Figures;
         char left[64];
         std::snprintf(left, sizeof left, "%llu of %llu (%.1f %%)", static_cast<unsigned long long>(f.left_out),
                       static_cast<unsigned long long>(f.samples),
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
         std::uint64_t most_left_out = 0;
         std::string note;
         for (const Run& r : runs) {
-            const KernelFigures& k = r.report.figures[entry->id];
+            const KernelFigures& k = r.report.state.Figures[entry->id];
             if (k.ran) {
                 std::printf(" %7.2f", k.cycles);
             } else {
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     bool any_busy = false;
     for (const Run& r : runs) {
         if (r.quick) slowest_quick = std::max(slowest_quick, r.seconds);
-        any_busy = any_busy || r.report.figures.busy;
+        any_busy = any_busy || r.report.state.Figures.busy;
     }
     std::printf("slowest quick run: %.2f s (goal: under 1 s); busy: %s (goal: none)\n", slowest_quick,
                 any_busy ? "yes" : "none");

@@ -17,8 +17,8 @@ KernelFamily FamilyOf(KernelId id) {
     return entry != nullptr ? entry->family : KernelFamily::Fpu;
 }
 
-bool Ran(const BenchmarkReport& report, KernelId id) {
-    return std::find(report.kernels_run.begin(), report.kernels_run.end(), id) != report.kernels_run.end();
+bool Ran(const RunOutcome& run, KernelId id) {
+    return std::find(run.kernels_run.begin(), run.kernels_run.end(), id) != run.kernels_run.end();
 }
 
 std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
@@ -38,21 +38,15 @@ json ReferenceOrNull(const ReferenceCell& cell) { return cell.cycles ? json(*cel
 
 }  // namespace
 
-std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures) {
-    std::vector<std::string> warnings = RunConditionWarnings(figures.priority_raised, figures.busy);
-    for (std::string& warning : MeasurementWarnings(figures)) warnings.push_back(std::move(warning));
-    return warnings;
-}
-
-std::string BenchmarkText(const BenchmarkReport& report) {
-    const KernelFiguresTable& figures = report.figures;
+std::string BenchmarkText(const RunOutcome& run) {
+    const KernelFiguresTable& figures = run.state.Figures;
     std::string text = "Core clock: " + Fixed(figures.core_mhz, 1) + " MHz; counter: " + Fixed(figures.tsc_mhz, 1) +
                        " MHz; cycles: " + std::string(CycleSourceName(figures.source)) + "\n";
     if (figures.runs > 1) {
         text += "Each figure is the median of " + std::to_string(figures.runs) +
                 " runs; Spread: the smallest and largest cycle figure.\n";
     }
-    for (const std::string& warning : BenchmarkWarnings(figures)) {
+    for (const std::string& warning : RunWarningTexts(RecordOfRun(run))) {
         text += "Warning: " + warning + "\n";
     }
     if (figures.logical_processor >= 0) {
@@ -64,7 +58,7 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     text += Utf8("\xB1: how far the middle 80 % of a kernel's undisturbed samples lay from its figure.") + "\n";
     text += "\nLatency: core cycles per loop iteration (Current) and counter ticks per iteration (Ticks)\n";
     text += "* the iterations do not depend on each other: throughput, not latency\n";
-    for (const LatencyTableResult& table : report.latency) {
+    for (const LatencyTableResult& table : LatencyTableResults(figures)) {
         // Appended piece by piece: a one-character literal + std::string
         // inserts at the front, which GCC 12 at -O2 warns about (-Wrestrict)
         // for no fault.
@@ -110,8 +104,8 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     }
 
     text += "\nThroughput: millions of iterations per second\n";
-    text += "Counter ticks per second (TscPerSecond): " + std::to_string(report.state.TscPerSecond) + "\n";
-    for (const ThroughputTableResult& table : report.throughput) {
+    text += "Counter ticks per second (TscPerSecond): " + std::to_string(run.state.TscPerSecond) + "\n";
+    for (const ThroughputTableResult& table : ThroughputTableResults(run.state.TscPerSecond, run.state.Flags, figures)) {
         text += '\n';
         text += Utf8(table.title) + "\n";
         std::vector<std::vector<std::string>> cells{{"", "Current"}};
@@ -123,10 +117,11 @@ std::string BenchmarkText(const BenchmarkReport& report) {
     return text;
 }
 
-json BenchmarkJson(const BenchmarkReport& report) {
-    const FamilyFlags& flags = report.state.Flags;
+json BenchmarkJson(const RunOutcome& run) {
+    const KernelFiguresTable& figures = run.state.Figures;
+    const FamilyFlags& flags = run.state.Flags;
     json kernels_run = json::array();
-    for (const KernelId id : report.kernels_run) {
+    for (const KernelId id : run.kernels_run) {
         const KernelEntry* entry = FindKernel(id);
         kernels_run.push_back(entry != nullptr ? std::string(entry->name) : std::to_string(SlotIndex(id)));
     }
@@ -136,7 +131,7 @@ json BenchmarkJson(const BenchmarkReport& report) {
     };
 
     json latency = json::array();
-    for (const LatencyTableResult& table : report.latency) {
+    for (const LatencyTableResult& table : LatencyTableResults(figures)) {
         json series = json::array();
         series.push_back(json{{"name", table.current.name}, {"title", JsonText(table.current.title)}});
         for (const SeriesName& reference : table.reference_series) {
@@ -154,13 +149,13 @@ json BenchmarkJson(const BenchmarkReport& report) {
             }
             json line{{"label", JsonText(row.label)},
                       {"kernel", kernel_name(row.kernel)},
-                      {"measured", Ran(report, row.kernel)},
+                      {"measured", Ran(run, row.kernel)},
                       {"current", row.current},
                       {"references", std::move(references)},
                       {"cycles", FigureOrNull(row.figures.ran, row.figures.cycles)},
                       {"ticks", FigureOrNull(row.figures.ran, row.figures.ticks_per_iteration)},
                       {"throughput_kernel", MeasuresThroughput(row.kernel)}};
-            if (report.figures.runs > 1) {
+            if (figures.runs > 1) {
                 line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
                 line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);
             }
@@ -180,7 +175,7 @@ json BenchmarkJson(const BenchmarkReport& report) {
     }
 
     json throughput = json::array();
-    for (const ThroughputTableResult& table : report.throughput) {
+    for (const ThroughputTableResult& table : ThroughputTableResults(run.state.TscPerSecond, flags, figures)) {
         json rows = json::array();
         for (const ThroughputResultRow& row : table.rows) {
             rows.push_back(json{{"label", JsonText(row.label)},
@@ -194,26 +189,27 @@ json BenchmarkJson(const BenchmarkReport& report) {
                                   {"rows", std::move(rows)}});
     }
 
-    return json{
+    // The run file first, so that the document is one; then the tables.
+    const RunRecord record = RecordOfRun(run);
+    json document = json::parse(FormatRunFile(record));
+    const std::pair<const char*, json> tables[] = {
         {"flags", json{{"mmx", flags.Mmx == 1}, {"3dnow", flags.ThreeDNow == 1}, {"sse", flags.Sse == 1},
                        {"sse2", flags.Sse2 == 1}}},
         {"kernels_run", std::move(kernels_run)},
-        {"tsc_per_second", report.state.TscPerSecond},
+        {"tsc_per_second", run.state.TscPerSecond},
         {"latency", std::move(latency)},
         {"throughput", std::move(throughput)},
-        {"core_mhz", report.figures.core_mhz},
-        {"tsc_mhz", report.figures.tsc_mhz},
-        {"cycle_source", std::string(CycleSourceName(report.figures.source))},
-        {"runs", report.figures.runs},
-        {"priority_raised", report.figures.priority_raised},
-        {"busy", report.figures.busy},
-        {"logical_processor",
-         report.figures.logical_processor >= 0 ? json(report.figures.logical_processor) : json(nullptr)},
-        {"core_type", report.figures.core_type.empty() ? json(nullptr) : json(report.figures.core_type)},
-        {"samples", report.figures.samples},
-        {"left_out", report.figures.left_out},
-        {"warnings", BenchmarkWarnings(report.figures)},
+        {"core_mhz", figures.core_mhz},
+        {"tsc_mhz", figures.tsc_mhz},
+        {"cycle_source", std::string(CycleSourceName(figures.source))},
+        {"logical_processor", figures.logical_processor >= 0 ? json(figures.logical_processor) : json(nullptr)},
+        {"core_type", figures.core_type.empty() ? json(nullptr) : json(figures.core_type)},
+        {"samples", figures.samples},
+        {"left_out", figures.left_out},
+        {"warnings", RunWarningTexts(record)},
     };
+    for (const auto& [key, value] : tables) document[key] = value;
+    return document;
 }
 
 std::string ProgressBarLine(int done, int total, const std::string& name, int columns) {

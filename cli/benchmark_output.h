@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run/headless.h"
+#include "run/run_record.h"
 
 namespace quintrel {
 
@@ -22,17 +23,16 @@ namespace quintrel {
 // brackets), then the throughput tables of the families that ran and
 // TscPerSecond. A kernel that did not run shows "-"; a family that did not
 // run says so beside its title.
-std::string BenchmarkText(const BenchmarkReport& report);
+// The warnings are the run's one list (run/run_record.h).
+std::string BenchmarkText(const RunOutcome& run);
 
-// Why the figures of a run may be too high, one sentence each: the priority
-// could not be raised, the machine was busy. None for a clean run.
-std::vector<std::string> BenchmarkWarnings(const KernelFiguresTable& figures);
-
-// {"flags": {...}, "kernels_run": [...], "tsc_per_second": n,
-//  "latency": [...], "throughput": [...], "core_mhz": x, "tsc_mhz": x,
-//  "cycle_source": "...", "runs": n, "priority_raised": b, "busy": b,
-//  "warnings": [...]}.
-nlohmann::ordered_json BenchmarkJson(const BenchmarkReport& report);
+// The run file of the run (run/run_file.h: "format", "version", "program",
+// "program_version", "date", "processor", "clock", "runs",
+// "priority_raised", "busy", "kernels"), so that --compare reads it, followed
+// by the tables: {"flags": {...}, "kernels_run": [...], "tsc_per_second": n,
+// "latency": [...], "throughput": [...], "core_mhz": x, "tsc_mhz": x,
+// "cycle_source": "...", "warnings": [...]}.
+nlohmann::ordered_json BenchmarkJson(const RunOutcome& run);
 
 // One state of the progress bar for a terminal `columns` wide (0: not
 // known, taken as 80): "[####......] 3/40 MmxPmulhw", never wider than

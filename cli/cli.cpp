@@ -21,7 +21,7 @@
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "run/headless.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "run/run_record.h"
 #include "sysinfo/game_info.h"
 
@@ -184,17 +184,11 @@ int CompareCommand(const CliOptions& options, std::ostream& out, const CliEnviro
     return kExitSuccess;
 }
 
-// This machine's processor page: with the clock for the report, without it
-// (no second spent) where only the names are needed.
-ProcessorPage ThisProcessorPage(const CliEnvironment& environment, bool with_clock, std::optional<TGameInfo>& own_info) {
-    PageSources sources;
-    if (with_clock) {
-        const TGameInfo& info = environment.game_info != nullptr ? *environment.game_info : own_info.emplace();
-        sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
-        if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
-    } else {
-        sources.measure_clock = [](std::int32_t) { return 0.0f; };
-    }
+// This machine's processor page, with its clock, for the report.
+ProcessorPage ThisProcessorPage(const CliEnvironment& environment, std::optional<TGameInfo>& own_info) {
+    const TGameInfo& info = environment.game_info != nullptr ? *environment.game_info : own_info.emplace();
+    PageSources sources = PageSources::ThisMachine(info.OSPlatform(), info.System().Registry());
+    if (environment.measure_clock) sources.measure_clock = environment.measure_clock;
     sources.decimal_separator = CliDecimalSeparator;
     return FilledProcessorPage(sources);
 }
@@ -227,6 +221,9 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
 
     RunSettings settings = environment.run;
     settings.quick = options.quick;
+    settings.program = "quintrel-cli";
+    settings.program_version = CliVersion();
+    if (environment.today) settings.date = environment.today;
     settings.measure_tsc_per_second = [&, measure = environment.run.measure_tsc_per_second] {
         stop_if_asked();
         progress.MeasuringTickRate();
@@ -236,12 +233,12 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
     };
     auto restore_priority = [&settings] { settings.set_priority(PriorityClass::Normal); };
 
-    BenchmarkReport report;
+    RunOutcome run;
     try {
         // The kernels cannot stop mid-loop: a signal is looked at after each
         // kernel, and the run ends there through its error path, which puts
         // the priority class back to idle before passing the stop on.
-        report = RunBenchmarkRepeated(settings, options.repeat, [&](const RunProgress& step) {
+        run = RunBenchmarkRepeated(settings, options.repeat, [&](const RunProgress& step) {
             progress.KernelDone(step);
             stop_if_asked();
         });
@@ -269,39 +266,35 @@ int RunBenchmarkCommand(const CliOptions& options, std::ostream& out, std::ostre
             write_failures.push_back(error.what());
         }
     };
-    const bool record_wanted = !options.save_run_file.empty() || !options.report_file.empty() || !compare.empty();
-    if (record_wanted) {
-        std::optional<TGameInfo> own_info;
-        const ProcessorPage page = ThisProcessorPage(environment, !options.report_file.empty(), own_info);
-        const RunRecord run = RecordOfRun(report.figures, report.state.TscPerSecond, ProcessorOfPage(page),
-                                          "quintrel-cli", CliVersion(),
-                                          environment.today ? environment.today() : RunDateNow());
-        if (!options.save_run_file.empty()) {
-            // Names the user gave: a symbolic link is followed, a device or pipe written into.
-            write_or_note([&] {
-                SaveRunFile(options.save_run_file, run, FileNaming::User);
-                err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
-            });
-        }
-        if (!options.report_file.empty()) {
-            std::vector<RunRecord> references;
-            for (const CompareColumn& column : compare) references.push_back(column.run);
-            write_or_note([&] {
-                WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, run, references}),
-                                   FileNaming::User);
-                err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
-            });
-        }
-        if (!compare.empty()) compare.insert(compare.begin(), CompareColumn{"this machine", false, run});
+    const RunRecord record = RecordOfRun(run);
+    if (!options.save_run_file.empty()) {
+        // Names the user gave: a symbolic link is followed, a device or pipe written into.
+        write_or_note([&] {
+            SaveRunFile(options.save_run_file, record, FileNaming::User);
+            err << "quintrel-cli: run saved to " << OneLine(options.save_run_file) << "\n";
+        });
     }
+    if (!options.report_file.empty()) {
+        // The report shows the processor page, with its clock and version line.
+        std::optional<TGameInfo> own_info;
+        const ProcessorPage page = ThisProcessorPage(environment, own_info);
+        std::vector<RunRecord> references;
+        for (const CompareColumn& column : compare) references.push_back(column.run);
+        write_or_note([&] {
+            WriteFileReplacing(options.report_file, SharedReportHtml(SharedReport{&page, record, references}),
+                               FileNaming::User);
+            err << "quintrel-cli: report written to " << OneLine(options.report_file) << "\n";
+        });
+    }
+    if (!compare.empty()) compare.insert(compare.begin(), CompareColumn{"this machine", false, record});
 
     if (options.json) {
         json document = Document("this machine");
-        document["benchmark"] = BenchmarkJson(report);
+        document["benchmark"] = BenchmarkJson(run);
         if (!compare.empty()) document["compare"] = CompareJson(compare);
         WriteJson(out, document);
     } else {
-        out << BenchmarkText(report);
+        out << BenchmarkText(run);
         if (!compare.empty()) out << "\n" << CompareText(compare);
     }
     if (write_failures.empty()) return kExitSuccess;

@@ -245,11 +245,7 @@ RunRecord RecordOfForms(const FormRun& run, const std::string& date) {
     record.program = "quintrel-cli";
     record.program_version = CliVersion();
     record.date = date;
-    // The names only: no second of the clock spent.
-    PageSources sources;
-    sources.measure_clock = [](std::int32_t) { return 0.0f; };
-    sources.decimal_separator = [] { return '.'; };
-    record.processor = ProcessorOfPage(FilledProcessorPage(sources));
+    record.processor = ProcessorOf(Identify(CurrentCpuidSource()));
     if (run.core_mhz > 0) record.clock.core_mhz = run.core_mhz;
     if (run.tsc_mhz > 0) record.clock.tsc_mhz = run.tsc_mhz;
     record.clock.cycle_source = std::string(CycleSourceName(run.source));

@@ -8,16 +8,6 @@
 namespace quintrel {
 namespace {
 
-struct MarkName {
-    std::string_view name;
-    std::string_view key;
-};
-
-constexpr MarkName kMarkNames[] = {
-    {"Label122", "mmx"},  {"Label123", "mmx_plus"}, {"Label124", "sse"},        {"Label125", "sse2"},
-    {"Label196", "sse3"}, {"Label120", "3dnow"},    {"Label121", "3dnow_plus"},
-};
-
 // The listing's own line beside the page's rows: the page has no panel for
 // the microarchitecture.
 constexpr std::string_view kMicroarchitectureCaption = "Microarchitecture:";
@@ -72,13 +62,6 @@ std::string_view RowKey(std::string_view value_name) {
     return row != nullptr ? row->key : std::string_view();
 }
 
-std::string_view MarkKey(std::string_view name) {
-    for (const MarkName& mark : kMarkNames) {
-        if (mark.name == name) return mark.key;
-    }
-    return {};
-}
-
 Listing MakeListing(const ProcessorPage& page, std::optional<std::string> recording,
                     std::optional<ProcessorCounts> processors) {
     Listing listing;
@@ -91,8 +74,7 @@ Listing MakeListing(const ProcessorPage& page, std::optional<std::string> record
         (left_out ? listing.left_out : listing.rows).push_back({std::move(key), std::move(row)});
     }
     for (FeatureMark& mark : page.Marks()) {
-        std::string key(MarkKey(mark.name));
-        if (key.empty()) key = mark.name;
+        std::string key = mark.key.empty() ? mark.name : mark.key;
         listing.marks.push_back({std::move(key), std::move(mark)});
     }
     if (!listing.recording) {

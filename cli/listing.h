@@ -53,11 +53,10 @@ struct Listing {
     std::vector<std::string> flags;
 };
 
-// The JSON key of the row whose value component is `value_name` ("Panel9" ->
-// "instruction_set"); empty for a component the listing does not know.
+// The JSON key of the row whose value component is `value_name` (the
+// processor page's schema gives it: "instruction_set"); empty for a
+// component the listing does not know.
 std::string_view RowKey(std::string_view value_name);
-// The JSON key of the mark `name` ("Label122" -> "mmx"); empty when unknown.
-std::string_view MarkKey(std::string_view name);
 
 // The listing of a page filled by one activation. With a recording, the rows
 // whose values the running machine's clock gave (the processor speed, the

@@ -184,71 +184,71 @@ std::string LookUpName(std::string_view vendor, const Signature& sig) {
 // Codenames: one first-match list per vendor (and per family for Intel).
 
 constexpr Rule kAmdCodenames[] = {
-    // compared on           values              codename
-    {On::SignatureKey,    "611 612",          "Argon"},
-    {On::SignatureKey,    "620 621 622",      "Pluto"},
-    {On::SignatureKey,    "642 643 644",      "Thunderbird"},
-    {On::SignatureKey,    "660 661 662",      "Palomino"},
-    {On::FamilyModelKey,  "66",               "Palomino"},
-    {On::SignatureKey,    "680",              "Thoroughbred A"},
-    {On::SignatureKey,    "681",              "Thoroughbred B"},
-    {On::Family,          "15",               "Clawhammer"},
-    {On::Family,          "7",                "Clawhammer"},
-    {On::FamilyModelKey,  "63",               "Spitfire"},
-    {On::FamilyModelKey,  "50 51 52 53",      "K5"},
-    {On::FamilyModelKey,  "56",               "K6 (nexgen)"},
-    {On::FamilyModelKey,  "57",               "Little Foot"},
-    {On::FamilyModelKey,  "58",               "Chomper"},
-    {On::FamilyModelKey,  "59 513",           "Sharptooth"},
-    {On::Model,           "7",                "Morgan"},
-    {On::Model,           "10",               "Barton"},
-    {On::Anything,        "",                 "??"},
+    // compared on            values                codename
+    {On::FamilyModelStepping,  "6/1/1 6/1/2",        "Argon"},
+    {On::FamilyModelStepping,  "6/2/0 6/2/1 6/2/2",  "Pluto"},
+    {On::FamilyModelStepping,  "6/4/2 6/4/3 6/4/4",  "Thunderbird"},
+    {On::FamilyModelStepping,  "6/6/0 6/6/1 6/6/2",  "Palomino"},
+    {On::FamilyModel,          "6/6",                "Palomino"},
+    {On::FamilyModelStepping,  "6/8/0",              "Thoroughbred A"},
+    {On::FamilyModelStepping,  "6/8/1",              "Thoroughbred B"},
+    {On::Family,               "15",                 "Clawhammer"},
+    {On::Family,               "7",                  "Clawhammer"},
+    {On::FamilyModel,          "6/3",                "Spitfire"},
+    {On::FamilyModel,          "5/0 5/1 5/2 5/3",    "K5"},
+    {On::FamilyModel,          "5/6",                "K6 (nexgen)"},
+    {On::FamilyModel,          "5/7",                "Little Foot"},
+    {On::FamilyModel,          "5/8",                "Chomper"},
+    {On::FamilyModel,          "5/9 5/13",           "Sharptooth"},
+    {On::Model,                "7",                  "Morgan"},
+    {On::Model,                "10",                 "Barton"},
+    {On::Anything,             "",                   "??"},
 };
 
 constexpr Rule kIntelFamily5Codenames[] = {
-    // compared on           values              codename
-    {On::Model,           "0",                "A80501, P5"},
-    {On::Model,           "2",                "A80502, P54"},
-    {On::Model,           "3",                "PODP5V, OD"},
-    {On::Model,           "4",                "A80503, P55"},
-    {On::Model,           "8",                "A80503, P55 0.25 micron"},
-    {On::Anything,        "",                 "??"},
+    // compared on valuescodename
+    {On::Model,     "0",  "A80501, P5"},
+    {On::Model,     "2",  "A80502, P54"},
+    {On::Model,     "3",  "PODP5V, OD"},
+    {On::Model,     "4",  "A80503, P55"},
+    {On::Model,     "8",  "A80503, P55 0.25 micron"},
+    {On::Anything,  "",   "??"},
 };
 
 constexpr Rule kIntelFamily6Codenames[] = {
-    // compared on           values              codename
-    {On::SignatureKey,    "650",              "mdA0"},
-    {On::SignatureKey,    "632",              "TdB0"},
-    {On::SignatureKey,    "633",              "C0"},
-    {On::SignatureKey,    "652",              "A80523 Deschutes"},
-    {On::SignatureKey,    "653",              "dB1"},
-    {On::SignatureKey,    "634",              "C1"},
-    {On::SignatureKey,    "651",              "dA1"},
-    {On::SignatureKey,    "660",              "mA0"},
-    {On::SignatureKey,    "665",              "mB0"},
-    {On::SignatureKey,    "672",              "KB0"},
-    {On::SignatureKey,    "673",              "Katmai"},
-    {On::SignatureKey,    "681 683 686 6810", "Coppermine"},
-    {On::SignatureKey,    "6111",             "Tualatin"},
-    {On::Model,           "6",                "P3!!!"},
-    {On::Anything,        "",                 "??"},
+    // compared on            values                       codename
+    {On::FamilyModelStepping,  "6/5/0",                     "mdA0"},
+    {On::FamilyModelStepping,  "6/3/2",                     "TdB0"},
+    {On::FamilyModelStepping,  "6/3/3",                     "C0"},
+    {On::FamilyModelStepping,  "6/5/2",                     "A80523 Deschutes"},
+    {On::FamilyModelStepping,  "6/5/3",                     "dB1"},
+    {On::FamilyModelStepping,  "6/3/4",                     "C1"},
+    {On::FamilyModelStepping,  "6/5/1",                     "dA1"},
+    {On::FamilyModelStepping,  "6/6/0",                     "mA0"},
+    {On::FamilyModelStepping,  "6/6/5",                     "mB0"},
+    {On::FamilyModelStepping,  "6/7/2",                     "KB0"},
+    {On::FamilyModelStepping,  "6/7/3",                     "Katmai"},
+    {On::FamilyModelStepping,  "6/8/1 6/8/3 6/8/6 6/8/10",  "Coppermine"},
+    {On::FamilyModelStepping,  "6/11/1",                    "Tualatin"},
+    {On::Model,                "6",                         "P3!!!"},
+    {On::Anything,             "",                          "??"},
 };
 
 // Itanium processors running x86 code report family 7 (Merced) and family 15
 // with extended family 1 (McKinley); the name table calls them Itanium1 and
 // Itanium2.
 constexpr Rule kIntelFamily7Codenames[] = {
-    {On::Anything,        "",                 "Merced"},
+    {On::Anything,  "",  "Merced"},
 };
 
 constexpr Rule kIntelFamily15Codenames[] = {
-    // compared on           values              codename
-    {On::ExtendedFamily,  "1",                "McKinley"},
-    {On::SignatureKey,    "1507 15010 1512",  "Williamette"},
-    {On::SignatureKey,    "1524 1527 1529",   "Northwood"},
-    {On::SignatureKey,    "1513",             "Williamette-C"},
-    {On::Model,           "3",                "Prescott"},
-    {On::Anything,        "",                 "P4!!!"},
+    // compared on            values                    codename
+    {On::ExtendedFamily,       "1",                      "McKinley"},
+    {On::FamilyModelStepping,  "15/0/7 15/0/10 15/1/2",  "Williamette"},
+    {On::FamilyModelStepping,  "15/2/4 15/2/7 15/2/9",   "Northwood"},
+    {On::FamilyModelStepping,  "15/1/3",                 "Williamette-C"},
+    {On::Model,                "3",                      "Prescott"},
+    {On::Anything,             "",                       "P4!!!"},
 };
 
 struct CodenameList {
@@ -259,7 +259,7 @@ struct CodenameList {
 constexpr std::int32_t kAnyFamily = -1;
 
 const CodenameList kCodenameLists[] = {
-    // vendor   family      rules
+    // vendor  family      rules
     {kAmd,      kAnyFamily, kAmdCodenames},
     {kIntel,    5,          kIntelFamily5Codenames},
     {kIntel,    6,          kIntelFamily6Codenames},

@@ -19,8 +19,6 @@ struct Signature {
     std::int32_t stepping = 0;
     std::int32_t brand_index = 0;
     std::int32_t extended_family = 0;
-    std::string family_model_key;  // FamilyModelKey()
-    std::string signature_key;     // SignatureKey()
 };
 Signature CurrentSignature();
 
@@ -29,10 +27,17 @@ Signature CurrentSignature();
 bool Listed(std::string_view list, std::string_view value);
 bool Listed(std::string_view list, std::int32_t value);
 
+// A blank-separated list of signatures, each family/model/stepping
+// ("6/11/1 6/8/10") or, with `stepping` false, family/model ("5/13"). The
+// numbers are compared as numbers, so that family 6 model 1 stepping 11 and
+// family 6 model 11 stepping 1 are told apart. The empty list stands for any
+// signature; an item that is not such numbers matches nothing.
+bool ListedSignature(std::string_view list, const Signature& sig, bool stepping);
+
 // What a rule compares with its values.
 enum class On {
-    SignatureKey,    // the signature key text
-    FamilyModelKey,  // the family-model key text
+    FamilyModelStepping,  // family/model/stepping
+    FamilyModel,          // family/model
     Family,
     Model,
     ExtendedFamily,

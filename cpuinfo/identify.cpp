@@ -1,6 +1,7 @@
 #include "cpuinfo/identify.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <limits>
 
@@ -474,6 +475,37 @@ Identification Identify(const CpuidSource& source) {
         id.modern = std::move(modern);
     }
     return id;
+}
+
+namespace {
+
+const ModernIdentity* ModernAnswer(const Identification& id) {
+    return id.path != IdentificationPath::Legacy && id.modern ? &*id.modern : nullptr;
+}
+
+}  // namespace
+
+std::string ProcessorNameOf(const Identification& id) {
+    const ModernIdentity* modern = ModernAnswer(id);
+    return modern != nullptr ? modern->name : id.legacy.name;
+}
+
+std::string CodenameOf(const Identification& id) {
+    const ModernIdentity* modern = ModernAnswer(id);
+    return modern != nullptr ? modern->codename : id.legacy.codename;
+}
+
+std::string MicroarchitectureOf(const Identification& id) {
+    const ModernIdentity* modern = ModernAnswer(id);
+    if (modern == nullptr || modern->microarchitecture == "unknown") return {};
+    return modern->microarchitecture;
+}
+
+std::string SignatureTextOf(const Identification& id) {
+    if (!id.cpuid_available) return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%07X", id.leaf1_eax);
+    return text;
 }
 
 }  // namespace quintrel

@@ -184,6 +184,19 @@ struct Identification {
 
 Identification Identify(const CpuidSource& source);
 
+// The facts of an identification as every reader after it takes them, so
+// that none parses the page's captions or asks CPUID again.
+//
+// The name and codename the processor page shows: the modern table's where
+// it answers (or the processor is unknown), the legacy tables' otherwise.
+std::string ProcessorNameOf(const Identification& id);
+std::string CodenameOf(const Identification& id);
+// The modern table's microarchitecture ("Zen 4"); empty where no table
+// names one.
+std::string MicroarchitectureOf(const Identification& id);
+// Leaf 1 EAX as seven hexadecimal digits ("0000F24"); empty without CPUID.
+std::string SignatureTextOf(const Identification& id);
+
 // Cache sizes from the deterministic leaves (leaf 4 or 8000001Dh), or from
 // 80000005h/80000006h where those are what AMD, Hygon, VIA and Zhaoxin
 // processors give; on AMD and Hygon processors the extended leaves also give

@@ -84,18 +84,19 @@ enum class FlagRegister { FeatureEdx, FeatureEcx, ExtFeatureEdx };
 
 struct MarkLayout {
     std::string_view name;
+    std::string_view key;  // the listing's key
     FlagRegister reg;
     std::size_t bit;
 };
 
 constexpr MarkLayout kMarks[] = {
-    {"Label122", FlagRegister::FeatureEdx, 23},     // MMX
-    {"Label123", FlagRegister::ExtFeatureEdx, 22},  // MMX+
-    {"Label124", FlagRegister::FeatureEdx, 25},     // SSE
-    {"Label125", FlagRegister::FeatureEdx, 26},     // SSE2
-    {"Label196", FlagRegister::FeatureEcx, 0},      // SSE3
-    {"Label120", FlagRegister::ExtFeatureEdx, 31},  // 3DNow!
-    {"Label121", FlagRegister::ExtFeatureEdx, 30},  // extended 3DNow!
+    {"Label122", "mmx", FlagRegister::FeatureEdx, 23},           // MMX
+    {"Label123", "mmx_plus", FlagRegister::ExtFeatureEdx, 22},   // MMX+
+    {"Label124", "sse", FlagRegister::FeatureEdx, 25},           // SSE
+    {"Label125", "sse2", FlagRegister::FeatureEdx, 26},          // SSE2
+    {"Label196", "sse3", FlagRegister::FeatureEcx, 0},           // SSE3
+    {"Label120", "3dnow", FlagRegister::ExtFeatureEdx, 31},      // 3DNow!
+    {"Label121", "3dnow_plus", FlagRegister::ExtFeatureEdx, 30}, // extended 3DNow!
 };
 
 std::int32_t MarkFlag(const MarkLayout& mark) {
@@ -207,7 +208,7 @@ std::vector<FeatureMark> ProcessorPage::Marks() const {
     std::vector<FeatureMark> marks;
     for (const MarkLayout& layout : kMarks) {
         const LabelState& label = Label(layout.name);
-        FeatureMark mark{std::string(layout.name), label.caption, std::nullopt};
+        FeatureMark mark{std::string(layout.name), std::string(layout.key), label.caption, std::nullopt};
         if (label.colour == LabelColour::Green) mark.supported = true;
         if (label.colour == LabelColour::Red) mark.supported = false;
         marks.push_back(std::move(mark));

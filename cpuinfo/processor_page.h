@@ -107,6 +107,7 @@ struct PageRow {
 // One instruction-set mark ("MMX", "SSE3", ...).
 struct FeatureMark {
     std::string name;     // "Label122"
+    std::string key;      // the listing's key: "mmx"
     std::string caption;  // "MMX"
     // Whether the last activation found the flag set; nothing before the
     // first activation.

@@ -49,9 +49,9 @@ enum class KernelFamily { Mmx, Fpu, ThreeDNow, Sse, Sse2 };
 std::string_view FamilyName(KernelFamily family);
 
 // The result slots: counter ticks per loop iteration, one signed 32-bit value
-// per kernel id, 0 when the program starts. A run overwrites the slots of the
-// kernels it ran (SlotFigure of their figures); nothing resets them. The slot
-// ThreeDNowDiv24 has no kernel and stays 0 unless someone writes it.
+// per kernel id. A run keeps its figures in the value it returns
+// (run/benchmark.h) and writes no slot; a kernel's slot figure is SlotFigure
+// of its ticks and iterations. The slot ThreeDNowDiv24 has no kernel.
 struct KernelResultSlots {
     std::int32_t slots[kKernelSlotCount];
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 #include "platform/text_file.h"
 
 namespace quintrel {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 #include "platform/os_release.h"
 #include "platform/text_file.h"
 

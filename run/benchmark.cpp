@@ -1,8 +1,7 @@
 #include "run/benchmark.h"
 
-#include "cpuinfo/cls_id.h"
-#include "cpuinfo/cpuid.h"
 #include "cpuinfo/processor_clock.h"
+#include "run/run_file.h"
 
 #include <cmath>
 #include <optional>
@@ -13,52 +12,49 @@
 
 namespace quintrel {
 
-RunState run_state;
-
 namespace {
-
-// The figures of one kernel into the run's table, and its slot from them.
-void MeasureKernel(const KernelEntry& kernel, CycleMeter& meter) {
-    const KernelFigures figures = meter.Measure(kernel);
-    run_state.Figures[kernel.id] = figures;
-    KernelResult[kernel.id] = SlotFigure(figures.ticks, figures.iterations);
-}
 
 constexpr KernelFamily kRunOrder[] = {KernelFamily::Mmx, KernelFamily::Fpu, KernelFamily::ThreeDNow,
                                       KernelFamily::Sse, KernelFamily::Sse2};
 
+// The kernels of the schedule one after another, each measured by `meter`
+// into the run's figures; the progress figure goes up by 2 after each (the
+// first MMX kernel starts it at ProgressOffset + 2).
 void RunKernels(const RunSettings& settings, CycleMeter& meter, RunObserver& observer, RunOutcome& outcome) {
-    const std::vector<const KernelEntry*> schedule = RunSchedule(settings.kernels, run_state.Flags);
+    RunState& state = outcome.state;
+    const std::vector<const KernelEntry*> schedule = RunSchedule(settings.kernels, state.Flags);
     auto next = schedule.begin();
+    auto measure = [&](const KernelEntry& kernel) {
+        state.Figures[kernel.id] = meter.Measure(kernel);
+        outcome.kernels_run.push_back(kernel.id);
+        observer.KernelDone(kernel, state.ProgressValue);
+    };
 
-    // The MMX family's first kernel starts the figure at ProgressOffset + 2.
     if (next != schedule.end() && (*next)->family == KernelFamily::Mmx) {
-        const KernelEntry& first = **next++;
-        run_state.ProgressValue = run_state.ProgressOffset + 2;
-        MeasureKernel(first, meter);
-        outcome.kernels_run.push_back(first.id);
-        observer.KernelDone(first, run_state.ProgressValue);
+        state.ProgressValue = state.ProgressOffset + 2;
+        measure(**next++);
         for (; next != schedule.end() && (*next)->family == KernelFamily::Mmx; ++next) {
-            RunKernelStep(**next, meter, observer);
-            outcome.kernels_run.push_back((*next)->id);
+            state.ProgressValue += 2;
+            measure(**next);
         }
     }
     observer.FirstFamilyDone();
 
     for (; next != schedule.end(); ++next) {
-        RunKernelStep(**next, meter, observer);
-        outcome.kernels_run.push_back((*next)->id);
+        state.ProgressValue += 2;
+        measure(**next);
     }
 }
 
 }  // namespace
 
-FamilyFlags CurrentFamilyFlags() {
+FamilyFlags FamilyFlagsOf(const Identification& processor) {
+    const auto bit = [](std::uint32_t word, int n) { return static_cast<std::int32_t>((word >> n) & 1u); };
     FamilyFlags flags;
-    flags.Mmx = cls_id.FeatureEdx[23] == 1 ? 1 : 0;
-    flags.Sse = cls_id.FeatureEdx[25] == 1 ? 1 : 0;
-    flags.Sse2 = cls_id.FeatureEdx[26] == 1 ? 1 : 0;
-    flags.ThreeDNow = cpuid.ExtFeatureEdx[31] == 1 ? 1 : 0;
+    flags.Mmx = bit(processor.features.leaf1_edx, 23);
+    flags.Sse = bit(processor.features.leaf1_edx, 25);
+    flags.Sse2 = bit(processor.features.leaf1_edx, 26);
+    flags.ThreeDNow = bit(processor.features.extended_edx, 31);
     return flags;
 }
 
@@ -87,12 +83,6 @@ bool RunSettings::PriorityRaised() {
     return now.nice < StartupScheduling().nice;
 }
 
-void RunKernelStep(const KernelEntry& kernel, CycleMeter& meter, RunObserver& observer) {
-    MeasureKernel(kernel, meter);
-    run_state.ProgressValue += 2;
-    observer.KernelDone(kernel, run_state.ProgressValue);
-}
-
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
     RunOutcome outcome;
     try {
@@ -100,17 +90,18 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
         settings.set_priority(PriorityClass::RealTime);
         const bool priority_raised = settings.priority_raised();
 
-        ReadFeatureFlags();
-        run_state.Flags = CurrentFamilyFlags();
-        const FamilyFlags& flags = run_state.Flags;
-        run_state.ExtensionCount = flags.Mmx + flags.ThreeDNow + flags.Sse + flags.Sse2 + 1;
-        run_state.ProgressValue = run_state.ExtensionCount;
-        run_state.TscPerSecond = 0;
-        run_state.Figures = KernelFiguresTable{};
+        outcome.processor = settings.identify();
+        outcome.program = settings.program;
+        outcome.program_version = settings.program_version;
+        RunState& state = outcome.state;
+        state.Flags = FamilyFlagsOf(outcome.processor);
+        const FamilyFlags& flags = state.Flags;
+        state.ExtensionCount = flags.Mmx + flags.ThreeDNow + flags.Sse + flags.Sse2 + 1;
+        state.ProgressValue = state.ExtensionCount;
 
-        observer.KernelsStarting();
-        run_state.ProgressOffset = 100 / (50 / run_state.ExtensionCount);
-        KernelFiguresTable& figures = run_state.Figures;
+        observer.KernelsStarting(static_cast<int>(RunSchedule(settings.kernels, state.Flags).size()));
+        state.ProgressOffset = 100 / (50 / state.ExtensionCount);
+        KernelFiguresTable& figures = state.Figures;
         // The thread stays on one logical processor for the kernels: one
         // counter, one kind of core. The counter of the cycle meter belongs
         // to this thread wherever it runs.
@@ -143,20 +134,18 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
         figures.counter_failure = meter.CounterFailure();
         observer.KernelsDone();
 
-        outcome.latency_rows = LatencyRows(figures);
-        observer.LatencyRowsReady(outcome.latency_rows);
+        observer.LatencyRowsReady(outcome, LatencyRows(figures));
 
-        run_state.TscPerSecond = settings.quick ? std::llround(meter.TscMhz() * 1e6)
-                                                : settings.measure_tsc_per_second();
-        figures.tsc_mhz = static_cast<double>(run_state.TscPerSecond) / 1e6;
+        state.TscPerSecond = settings.quick ? std::llround(meter.TscMhz() * 1e6) : settings.measure_tsc_per_second();
+        figures.tsc_mhz = static_cast<double>(state.TscPerSecond) / 1e6;
         // The core clock as the kernels saw it, on the footing of the rate
         // reported beside it.
         const double meter_tsc = meter.TscMhz();
         figures.core_mhz = meter_tsc > 0 ? meter.CoreMhz() * figures.tsc_mhz / meter_tsc : figures.tsc_mhz;
-        outcome.throughput_rows = ThroughputRows(run_state.TscPerSecond, run_state.Flags, figures);
-        observer.ThroughputRowsReady(outcome.throughput_rows);
+        observer.ThroughputRowsReady(outcome, ThroughputRows(state.TscPerSecond, state.Flags, figures));
 
         settings.set_priority(PriorityClass::Idle);
+        outcome.date = settings.date ? settings.date() : RunDateNow();
     } catch (...) {
         // Leave the process as a completed run would, then pass the error on.
         try {
@@ -170,7 +159,6 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
         throw;
     }
     observer.RunEnded(true);
-    outcome.state = run_state;
     return outcome;
 }
 

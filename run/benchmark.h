@@ -19,6 +19,8 @@
 #include "measure/cycle_meter.h"
 #include "measure/kernel_figures.h"
 #include "measure/kernels.h"
+#include "cpuinfo/cpuid_source.h"
+#include "cpuinfo/identify.h"
 #include "platform/priority.h"
 #include "run/result_tables.h"
 
@@ -60,6 +62,15 @@ struct RunSettings {
     // samples (the cycles bench).
     FigureStatistic statistic = FigureStatistic::Median;
     std::function<void(const KernelEntry&, std::span<const Sample>)> samples_taken;
+    // The processor, identified once at the start of the run: the family
+    // flags and everything the run's readers say about the processor come
+    // from it.
+    std::function<Identification()> identify = [] { return Identify(CurrentCpuidSource()); };
+    // Who ran it ("quintrel", "quintrel-cli"), its version and the date the
+    // run gets (RunDateNow when empty).
+    std::string program = "quintrel";
+    std::string program_version;
+    std::function<std::string()> date;
 
     // The clock facts of this processor: invariant counter (CPUID
     // 80000007h EDX bit 8, where the highest extended leaf reaches it) and
@@ -69,8 +80,8 @@ struct RunSettings {
     static bool PriorityRaised();
 };
 
-// The run's figures, module-level like the result slots: re-initialised by
-// every run, kept until the next one.
+// Where a run stands: the family flags and the progress figures of the
+// progress dialog, the counter's rate and the figures measured.
 struct RunState {
     FamilyFlags Flags;                // MMX, 3DNow!, SSE, SSE2
     std::int32_t ExtensionCount = 0;  // the four flags plus 1: 1 to 5
@@ -79,7 +90,19 @@ struct RunState {
     std::int64_t TscPerSecond = 0;    // counter ticks per second, measured after the kernels
     KernelFiguresTable Figures;       // ticks and core cycles of every kernel of the run
 };
-extern RunState run_state;
+
+// One run, as one value: what it measured (state.Figures: ticks, cycles and
+// their spread, the source of the cycles, the clocks, the conditions), the
+// processor it ran on, who ran it and when. The charts, quintrel-cli's text
+// and JSON, the run file and the report are all made from it.
+struct RunOutcome {
+    RunState state;
+    std::vector<KernelId> kernels_run;  // in the order they ran
+    Identification processor;
+    std::string program;          // "quintrel", "quintrel-cli"
+    std::string program_version;  // "0.17"
+    std::string date;             // "2026-12-12T20:15:03Z" (UTC)
+};
 
 // The points at which a run hands over to whoever shows it, in the order
 // they come. The default of each does nothing.
@@ -89,8 +112,8 @@ public:
     // Before anything else (the wait cursor goes on here).
     virtual void RunStarting() {}
     // After the flags are read, before the first kernel (the progress dialog
-    // appears here).
-    virtual void KernelsStarting() {}
+    // appears here), with the number of kernels the run calls.
+    virtual void KernelsStarting(int /*kernels*/) {}
     // After each kernel, with the figure the dialog shows now.
     virtual void KernelDone(const KernelEntry& /*kernel*/, std::int32_t /*ProgressValue*/) {}
     // After the MMX family, whether or not it ran, before the FPU family.
@@ -98,27 +121,19 @@ public:
     // After the last kernel (the dialog goes here).
     virtual void KernelsDone() {}
     // The latency rows, then (after the tick rate is measured) the
-    // throughput rows, to append to the charts.
-    virtual void LatencyRowsReady(const std::vector<ChartRow>& /*rows*/) {}
-    virtual void ThroughputRowsReady(const std::vector<ChartRow>& /*rows*/) {}
+    // throughput rows, to append to the charts, with the run as far as it
+    // has come (its date is set at the end).
+    virtual void LatencyRowsReady(const RunOutcome& /*run*/, const std::vector<ChartRow>& /*rows*/) {}
+    virtual void ThroughputRowsReady(const RunOutcome& /*run*/, const std::vector<ChartRow>& /*rows*/) {}
     // At the very end, after the priority went to idle: `completed` is false
     // when the run ends by an exception, which RunBenchmark passes on after
     // this call. Put back whatever the run changed (the wait cursor).
     virtual void RunEnded(bool /*completed*/) {}
 };
 
-// What one run did and produced.
-struct RunOutcome {
-    RunState state;  // state.Figures: what the run measured
-    std::vector<KernelId> kernels_run;  // in the order they ran
-    std::vector<ChartRow> latency_rows;
-    std::vector<ChartRow> throughput_rows;
-};
-
-// The family flags from the feature flags as they stand: MMX, SSE and SSE2
-// from cls_id.FeatureEdx bits 23, 25 and 26, 3DNow! from cpuid.ExtFeatureEdx
-// bit 31. Reads no CPUID.
-FamilyFlags CurrentFamilyFlags();
+// The family flags of an identified processor: MMX, SSE and SSE2 from leaf 1
+// EDX bits 23, 25 and 26, 3DNow! from leaf 80000001h EDX bit 31.
+FamilyFlags FamilyFlagsOf(const Identification& processor);
 
 // The kernels a run with these flags calls, in order: the families MMX, FPU,
 // 3DNow!, SSE, SSE2, each only when present (FPU always), each in the
@@ -128,10 +143,9 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 // The whole run:
 //  1. observer.RunStarting()
 //  2. priority class real-time
-//  3. ReadFeatureFlags; the family flags (3DNow! as the last
-//     ReadExtendedFeatures left it)
+//  3. settings.identify(); the family flags from its feature words
 //  4. ExtensionCount, and ProgressValue starting from it
-//  5. observer.KernelsStarting(); the cycle meter warms the core up
+//  5. observer.KernelsStarting(kernels); the cycle meter warms the core up
 //  6. ProgressOffset
 //  7. MMX: ProgressValue := ProgressOffset + 2, the first MMX kernel, its
 //     KernelDone; RunKernelStep for the other MMX kernels
@@ -144,7 +158,8 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 // 14. priority class idle
 // 15. observer.RunEnded(true)
 // Should anything throw on the way, the priority class still goes to idle and
-// RunEnded(false) is called before the exception is passed on.
+// RunEnded(false) is called before the exception is passed on. The run
+// writes no module-level value: all it found is in what it returns.
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
 
 // What a reader of a run's figures should know about how it ran: that it
@@ -165,10 +180,5 @@ std::string CoreTypeName(std::uint32_t leaf_1a_eax);
 // kinds (CPUID 7 EDX bit 15, leaf 1Ah within the highest standard leaf);
 // "" otherwise. Through ExecuteCpuid.
 std::string CurrentCoreType();
-
-// One kernel step: the kernel measured by `meter` (its figures into
-// run_state.Figures, its slot of KernelResult from them), ProgressValue + 2,
-// observer.KernelDone.
-void RunKernelStep(const KernelEntry& kernel, CycleMeter& meter, RunObserver& observer);
 
 }  // namespace quintrel

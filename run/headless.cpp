@@ -1,7 +1,5 @@
 #include "run/headless.h"
 
-#include "cpuinfo/cpuid.h"
-
 #include <algorithm>
 
 namespace quintrel {
@@ -10,12 +8,9 @@ namespace {
 
 class ProgressReporter final : public RunObserver {
 public:
-    ProgressReporter(const RunSettings& settings, const std::function<void(const RunProgress&)>& progress)
-        : settings_(settings), progress_(progress) {}
+    explicit ProgressReporter(const std::function<void(const RunProgress&)>& progress) : progress_(progress) {}
 
-    void KernelsStarting() override {
-        total_ = static_cast<int>(RunSchedule(settings_.kernels, run_state.Flags).size());
-    }
+    void KernelsStarting(int kernels) override { total_ = kernels; }
 
     void KernelDone(const KernelEntry& kernel, std::int32_t ProgressValue) override {
         ++done_;
@@ -25,7 +20,6 @@ public:
     }
 
 private:
-    const RunSettings& settings_;
     const std::function<void(const RunProgress&)>& progress_;
     int done_ = 0;
     int total_ = 0;
@@ -34,8 +28,7 @@ private:
 }  // namespace
 
 std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_second, const FamilyFlags& flags,
-                                                          const KernelFiguresTable& figures,
-                                                          const KernelResultSlots& results) {
+                                                          const KernelFiguresTable& figures) {
     std::vector<ThroughputTableResult> tables;
     for (const ThroughputTable& table : ThroughputTables()) {
         if (!flags.Has(table.family)) {
@@ -45,52 +38,28 @@ std::vector<ThroughputTableResult> ThroughputTableResults(std::int64_t tsc_per_s
         for (const ThroughputTableRow& row : table.rows) {
             const KernelFigures& kernel = figures[row.kernel];
             const std::int64_t value = kernel.ran ? ThroughputValue(tsc_per_second, kernel.ticks_per_iteration) : 0;
-            out.rows.push_back({row.label, row.kernel, results[row.kernel], kernel, value});
+            out.rows.push_back({row.label, row.kernel, SlotFigure(kernel.ticks, kernel.iterations), kernel, value});
         }
         tables.push_back(std::move(out));
     }
     return tables;
 }
 
-BenchmarkReport RunBenchmarkHeadless(const RunSettings& settings,
-                                     const std::function<void(const RunProgress&)>& progress) {
-    // What the main window's activation would have done before a click.
-    ReadExtendedFeatures();
-
-    ProgressReporter reporter(settings, progress);
-    RunOutcome outcome = RunBenchmark(settings, reporter);
-
-    BenchmarkReport report;
-    report.state = outcome.state;
-    report.kernels_run = std::move(outcome.kernels_run);
-    report.results = KernelResult;
-    report.figures = report.state.Figures;
-    report.latency = LatencyTableResults(report.figures, report.results);
-    report.latency_rows = std::move(outcome.latency_rows);
-    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
-                                               report.results);
-    report.throughput_rows = std::move(outcome.throughput_rows);
-    return report;
+RunOutcome RunBenchmarkHeadless(const RunSettings& settings, const std::function<void(const RunProgress&)>& progress) {
+    ProgressReporter reporter(progress);
+    return RunBenchmark(settings, reporter);
 }
 
-BenchmarkReport RunBenchmarkRepeated(const RunSettings& settings, int runs,
-                                     const std::function<void(const RunProgress&)>& progress) {
+RunOutcome RunBenchmarkRepeated(const RunSettings& settings, int runs,
+                                const std::function<void(const RunProgress&)>& progress) {
     std::vector<KernelFiguresTable> figures;
-    BenchmarkReport report;
+    RunOutcome outcome;
     for (int run = 0; run < std::max(runs, 1); ++run) {
-        report = RunBenchmarkHeadless(settings, progress);
-        figures.push_back(report.figures);
+        outcome = RunBenchmarkHeadless(settings, progress);
+        figures.push_back(outcome.state.Figures);
     }
-    if (figures.size() == 1) {
-        return report;
-    }
-    report.figures = CombineRuns(figures);
-    report.latency = LatencyTableResults(report.figures, report.results);
-    report.latency_rows = LatencyRows(report.figures);
-    report.throughput = ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, report.figures,
-                                               report.results);
-    report.throughput_rows = ThroughputRows(report.state.TscPerSecond, report.state.Flags, report.figures);
-    return report;
+    if (figures.size() > 1) outcome.state.Figures = CombineRuns(figures);
+    return outcome;
 }
 
 }  // namespace quintrel

@@ -101,20 +101,20 @@ constexpr LatencyTableRow kSse2DoubleLatency[] = {
     {"ADDPD", K::Sse2Addpd, {{{"ADDPD", 4}}}},
 };
 
-// In the order the series are filled, Series1 to Series16.
+// In the order the series are filled.
 constexpr LatencyTable kLatencyTables[] = {
-    {"Chart1", "MMX", {"Series1", "Current"}, {{{"Series2", kP4}, {"Series3", kAthlon}}}, 2, kMmxLatency},
-    {"Chart2", "FPU", {"Series4", "Current"}, {{{"Series5", "P4 (512 kb cache)"}, {"Series6", kAthlon}}}, 2,
+    {"mmx_latency", "MMX", {"mmx_latency.current", "Current"}, {{{"mmx_latency.p4", kP4}, {"mmx_latency.athlon", kAthlon}}}, 2, kMmxLatency},
+    {"fpu_latency", "FPU", {"fpu_latency.current", "Current"}, {{{"fpu_latency.p4", "P4 (512 kb cache)"}, {"fpu_latency.athlon", kAthlon}}}, 2,
      kFpuLatency},
-    {"Chart3", "SSE 64-bit Single-precision fpu", {"Series7", "Current"}, {{{"Series8", kP4}}}, 1,
+    {"sse_latency", "SSE 64-bit Single-precision fpu", {"sse_latency.current", "Current"}, {{{"sse_latency.p4", kP4}}}, 1,
      kSseLatency},
-    {"Chart4", "3DNOW-Single-precision fpu", {"Series9", "Current"}, {{{"Series10", kAthlon}}}, 1,
+    {"3dnow_latency", "3DNOW-Single-precision fpu", {"3dnow_latency.current", "Current"}, {{{"3dnow_latency.athlon", kAthlon}}}, 1,
      kThreeDNowLatency},
-    {"Chart5", "SSE2 128-bit Integer", {"Series11", "Current"}, {{{"Series12", kP4}}}, 1,
+    {"sse2_128_integer_latency", "SSE2 128-bit Integer", {"sse2_128_integer_latency.current", "Current"}, {{{"sse2_128_integer_latency.p4", kP4}}}, 1,
      kSse2XmmIntegerLatency},
-    {"Chart6", "SSE2 64-bit Integer", {"Series13", "Current"}, {{{"Series14", kP4}}}, 1,
+    {"sse2_64_integer_latency", "SSE2 64-bit Integer", {"sse2_64_integer_latency.current", "Current"}, {{{"sse2_64_integer_latency.p4", kP4}}}, 1,
      kSse2MmxIntegerLatency},
-    {"Chart7", "SSE2 64-bit Double-precision fpu", {"Series15", "Current"}, {{{"Series16", kP4}}}, 1,
+    {"sse2_double_latency", "SSE2 64-bit Double-precision fpu", {"sse2_double_latency.current", "Current"}, {{{"sse2_double_latency.p4", kP4}}}, 1,
      kSse2DoubleLatency},
 };
 
@@ -160,13 +160,13 @@ constexpr ThroughputTableRow kThreeDNowThroughput[] = {
 using F = KernelFamily;
 
 constexpr ThroughputTable kThroughputTables[] = {
-    {"Chart8", "MMX", "Series17", F::Mmx, kMmxThroughput},
-    {"Chart9", "FPU", "Series19", F::Fpu, kFpuThroughput},
-    {"Chart10", "SSE 64-bit Single-precision fpu", "Series18", F::Sse, kSseThroughput},
-    {"Chart11", "SSE2 64-bit Integer", "Series20", F::Sse2, kSse2MmxIntegerThroughput},
-    {"Chart12", "SSE2 128-bit Integer", "Series21", F::Sse2, kSse2XmmIntegerThroughput},
-    {"Chart13", "SSE2 64-bit Double-precision fpu", "Series22", F::Sse2, kSse2DoubleThroughput},
-    {"Chart14", "3DNOW-Single-precision fpu", "Series23", F::ThreeDNow, kThreeDNowThroughput},
+    {"mmx_throughput", "MMX", "mmx_throughput.current", F::Mmx, kMmxThroughput},
+    {"fpu_throughput", "FPU", "fpu_throughput.current", F::Fpu, kFpuThroughput},
+    {"sse_throughput", "SSE 64-bit Single-precision fpu", "sse_throughput.current", F::Sse, kSseThroughput},
+    {"sse2_64_integer_throughput", "SSE2 64-bit Integer", "sse2_64_integer_throughput.current", F::Sse2, kSse2MmxIntegerThroughput},
+    {"sse2_128_integer_throughput", "SSE2 128-bit Integer", "sse2_128_integer_throughput.current", F::Sse2, kSse2XmmIntegerThroughput},
+    {"sse2_double_throughput", "SSE2 64-bit Double-precision fpu", "sse2_double_throughput.current", F::Sse2, kSse2DoubleThroughput},
+    {"3dnow_throughput", "3DNOW-Single-precision fpu", "3dnow_throughput.current", F::ThreeDNow, kThreeDNowThroughput},
 };
 
 constexpr std::int64_t kMillion = 1'000'000;
@@ -271,15 +271,15 @@ std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFl
     return rows;
 }
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
-                                                    const KernelResultSlots& results) {
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures) {
     std::vector<LatencyTableResult> tables;
     for (const LatencyTable& table : kLatencyTables) {
         LatencyTableResult out{table.chart, table.title, LatencyTableRan(table, figures), table.current, {}, {}};
         const auto references = table.ReferenceSeries();
         out.reference_series.assign(references.begin(), references.end());
         for (const LatencyTableRow& row : table.rows) {
-            LatencyResultRow line{row.label, row.kernel, results[row.kernel], figures[row.kernel], {}};
+            const KernelFigures& kernel = figures[row.kernel];
+            LatencyResultRow line{row.label, row.kernel, SlotFigure(kernel.ticks, kernel.iterations), kernel, {}};
             line.references.assign(row.references.begin(), row.references.begin() + table.reference_count);
             out.rows.push_back(std::move(line));
         }

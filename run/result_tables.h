@@ -5,8 +5,11 @@
 // decimal) in the series "Current" beside fixed reference figures of two
 // processors; seven throughput charts hold, in their one series "Current",
 // millions of loop iterations per second. The tables below are the one source of these rows:
-// the windows append them to the charts (ui/chart_filling.h) and quintrel-cli
-// prints them (LatencyTableResults, ThroughputRows).
+// the chart catalogue (charts/chart_catalogue.h) lays the charts out from
+// them, the windows append the rows to their charts (ui/chart_filling.h) and
+// quintrel-cli prints them (LatencyTableResults, ThroughputRows). Charts and
+// series are named by keys ("mmx_latency", "mmx_latency.current"); which
+// component of which window shows them is the windows' business.
 #pragma once
 
 #include <array>
@@ -55,14 +58,16 @@ struct LatencyTableRow {
     std::array<ReferenceCell, 2> references;  // the first reference_count are used
 };
 
-// A series of a chart: component name and legend title.
+// A series of a chart: its key (the chart's key, a dot and the series' own:
+// "current" first, then the reference processors "p4" and "athlon") and its
+// legend title.
 struct SeriesName {
-    std::string_view name;   // "Series2"
+    std::string_view name;   // "mmx_latency.p4"
     std::string_view title;  // "P4 (512 Kb cache)"
 };
 
 struct LatencyTable {
-    std::string_view chart;  // "Chart1"
+    std::string_view chart;  // the chart's key: "mmx_latency"
     std::string_view title;  // "MMX"
     SeriesName current;      // the "Current" series
     std::array<SeriesName, 2> reference_series;
@@ -86,9 +91,9 @@ struct ThroughputTableRow {
 };
 
 struct ThroughputTable {
-    std::string_view chart;   // "Chart8"
+    std::string_view chart;   // the chart's key: "mmx_throughput"
     std::string_view title;   // "MMX"
-    std::string_view series;  // "Series17", titled "Current"
+    std::string_view series;  // "mmx_throughput.current", titled "Current"
     KernelFamily family;      // the chart gets rows only when the processor has it
     std::span<const ThroughputTableRow> rows;
 };
@@ -156,7 +161,7 @@ std::vector<ChartRow> ThroughputRows(std::int64_t tsc_per_second, const FamilyFl
 struct LatencyResultRow {
     std::string_view label;
     KernelId kernel;
-    std::int32_t current = 0;  // the KernelResult slot: ticks per iteration, truncated
+    std::int32_t current = 0;  // the slot figure: ticks per iteration, truncated (0 where it did not run)
     KernelFigures figures;     // ticks and cycles as measured
     std::vector<ReferenceCell> references;  // one per reference series
 };
@@ -170,8 +175,7 @@ struct LatencyTableResult {
     std::vector<LatencyResultRow> rows;
 };
 
-std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures,
-                                                    const KernelResultSlots& results = KernelResult);
+std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures);
 
 // The kernels whose iterations do not depend on each other, so that their
 // figure is the throughput of the instruction, not its latency: SQRTPS,

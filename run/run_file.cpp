@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 #include "platform/atomic_file.h"
 
 namespace quintrel {
@@ -437,6 +437,14 @@ RunRecord ParseRunFile(std::string_view text, const std::string& name) {
         throw RunFileError(name, std::string("not a run file: ") + error.what());
     }
     try {
+        // quintrel-cli --benchmark --json writes its run file as "benchmark"
+        // inside its document.
+        if (document.is_object() && !document.contains("format")) {
+            const auto benchmark = document.find("benchmark");
+            if (benchmark != document.end() && benchmark->is_object() && benchmark->contains("format")) {
+                return Check(*benchmark);
+            }
+        }
         return Check(document);
     } catch (const Invalid& invalid) {
         throw RunFileError(name, invalid.reason);

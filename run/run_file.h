@@ -175,8 +175,9 @@ private:
 // The run as a JSON document (UTF-8, two-space indent, ending in a newline).
 std::string FormatRunFile(const RunRecord& run);
 
-// Parses and checks a run file's text; `name` names it in errors. Throws
-// RunFileError.
+// Parses and checks a run file's text; `name` names it in errors. The
+// document quintrel-cli --benchmark --json writes is read as the run file it
+// holds under "benchmark". Throws RunFileError.
 RunRecord ParseRunFile(std::string_view text, const std::string& name);
 
 // Reads and parses a file. Throws RunFileError for a missing, unreadable,

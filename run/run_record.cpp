@@ -2,68 +2,32 @@
 
 #include <algorithm>
 #include <string>
-#include <cstdio>
 
-#include "cpuinfo/cpuid_source.h"
-#include "cpuinfo/processor_page.h"
+#include "text/ansi_text.h"
 #include "run/benchmark.h"
 
 namespace quintrel {
-namespace {
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+RunProcessor ProcessorOf(const Identification& processor) {
+    RunProcessor out;
+    out.vendor = processor.vendor;
+    out.signature = SignatureTextOf(processor);
+    out.brand = Trimmed(processor.brand);
+    out.name = ProcessorNameOf(processor);
+    out.codename = CodenameOf(processor);
+    out.microarchitecture = MicroarchitectureOf(processor);
+    if (processor.hypervisor) out.hypervisor = processor.hypervisor->name;
+    return out;
 }
 
-}  // namespace
-
-RunProcessor ProcessorOfPage(const ProcessorPage& page) {
-    RunProcessor processor;
-    // The identification is the one source of the processor's facts; the
-    // panels show them, but a panel holds whatever the last filling wrote.
-    if (const std::optional<Identification>& id = page.Identified()) {
-        processor.vendor = id->vendor;
-        processor.brand = Trimmed(id->brand);
-        if (id->modern) {
-            processor.name = id->modern->name;
-            processor.codename = id->modern->codename;
-            processor.microarchitecture = id->modern->microarchitecture;
-        } else {
-            processor.name = id->legacy.name;
-            processor.codename = id->legacy.codename;
-        }
-        if (processor.microarchitecture == "unknown") processor.microarchitecture.clear();
-        if (id->cpuid_available) {
-            char signature[16];
-            std::snprintf(signature, sizeof signature, "%07X", id->leaf1_eax);
-            processor.signature = signature;
-        }
-        if (id->hypervisor) processor.hypervisor = id->hypervisor->name;
-        return processor;
-    }
-    processor.vendor = page.Panel("Panel10").caption;
-    processor.brand = Trimmed(page.Panel("Panel23").caption);
-    processor.name = page.Panel("Panel11").caption;
-    processor.codename = page.Panel("Panel12").caption;
-    processor.microarchitecture = page.Microarchitecture();
-    if (processor.microarchitecture == "unknown") processor.microarchitecture.clear();
-    if (CurrentCpuidSource().Available()) {
-        char signature[16];
-        std::snprintf(signature, sizeof signature, "%07X", ExecuteCpuid(1).eax);
-        processor.signature = signature;
-    }
-    return processor;
-}
-
-RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_second, const RunProcessor& processor,
-                      const std::string& program, const std::string& program_version, const std::string& date) {
+RunRecord RecordOfRun(const RunOutcome& outcome) {
+    const KernelFiguresTable& figures = outcome.state.Figures;
+    const std::int64_t tsc_per_second = outcome.state.TscPerSecond;
     RunRecord run;
-    run.program = program;
-    run.program_version = program_version;
-    run.date = date;
-    run.processor = processor;
+    run.program = outcome.program;
+    run.program_version = outcome.program_version;
+    run.date = outcome.date;
+    run.processor = ProcessorOf(outcome.processor);
     run.runs = std::clamp(figures.runs, 1, kMaxRunRepeats);
     if (tsc_per_second > 0) run.clock.tsc_per_second = tsc_per_second;
     if (figures.tsc_mhz > 0 && figures.tsc_mhz <= kMaxRunMhz) {
@@ -109,6 +73,72 @@ RunRecord RecordOfRun(const KernelFiguresTable& figures, std::int64_t tsc_per_se
         run.kernels.push_back(std::move(kernel));
     }
     return run;
+}
+
+std::vector<RunWarning> RunWarnings(const RunRecord& run) {
+    std::vector<RunWarning> warnings;
+    for (const KernelFamily family :
+         {KernelFamily::Mmx, KernelFamily::Fpu, KernelFamily::ThreeDNow, KernelFamily::Sse, KernelFamily::Sse2}) {
+        bool listed = false, ran = false;
+        for (const KernelEntry& entry : kKernelTable) {
+            if (entry.family != family || entry.run == nullptr) continue;
+            if (const KernelRecord* record = run.Find(entry.name)) {
+                listed = true;
+                ran = ran || record->ran;
+            }
+        }
+        if (listed && !ran) {
+            warnings.push_back({RunWarningKind::FamilyNotRun,
+                                std::string(FamilyName(family)) + " not run on this processor: its tables show no figures."});
+        }
+    }
+    for (const KernelRecord& kernel : run.kernels) {
+        const std::optional<double> figure = kernel.cycles ? kernel.cycles : kernel.ticks;
+        if (kernel.ran && figure && *figure == 0) {
+            warnings.push_back({RunWarningKind::ZeroFigure,
+                                kernel.kernel + " ran in less than one counter tick per iteration: its figure reads 0."});
+        }
+    }
+    if (!run.priority_raised) {
+        warnings.push_back(
+            {RunWarningKind::PriorityNotRaised,
+             "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
+             "other processes may have taken the processor, and the figures may be too high."});
+    }
+    if (run.busy) {
+        warnings.push_back(
+            {RunWarningKind::Busy,
+             "The machine was busy during the run (another process took the processor, or the core clock "
+             "changed around a kernel): the figures may be too high."});
+    }
+    for (const std::string& problem : run.measurement_warnings) {
+        warnings.push_back({RunWarningKind::Measurement, problem});
+    }
+    if (run.clock.cycle_source == kCycleSourceCounterTicks) {
+        warnings.push_back(
+            {RunWarningKind::CounterTicks,
+             "The figures are counter ticks per iteration, truncated: where the counter does not run at the core "
+             "clock they are not core cycles."});
+    }
+    return warnings;
+}
+
+std::vector<std::string> RunWarningTexts(const RunRecord& run) {
+    std::vector<std::string> texts;
+    for (RunWarning& warning : RunWarnings(run)) texts.push_back(std::move(warning.text));
+    return texts;
+}
+
+std::string RunWarningLine(const std::vector<RunWarning>& warnings) {
+    const auto has = [&](RunWarningKind kind) {
+        return std::any_of(warnings.begin(), warnings.end(), [kind](const RunWarning& w) { return w.kind == kind; });
+    };
+    const bool busy = has(RunWarningKind::Busy);
+    const bool low_priority = has(RunWarningKind::PriorityNotRaised);
+    if (busy && low_priority) return "Figures may be high: busy, low priority";
+    if (busy) return "Figures may be high: the machine was busy";
+    if (low_priority) return "Figures may be high: priority not raised";
+    return "";
 }
 
 }  // namespace quintrel

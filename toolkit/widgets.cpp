@@ -18,7 +18,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/qt_widgets.h"
-#include "toolkit/text.h"
+#include "text/ansi_text.h"
 
 namespace quintrel::qt {
 
@@ -48,7 +48,7 @@ QFont ToQFont(const Font& font) {
     return result;
 }
 
-QString ToQString(const std::string& text) { return QString::fromStdString(Utf8FromWin1252(text)); }
+QString ToQString(const std::string& text) { return QString::fromStdString(Windows1252ToUtf8(text)); }
 
 PixelImage ToPixelImage(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);

@@ -7,6 +7,7 @@
 
 #include "toolkit/chart.h"
 #include "toolkit/form.h"
+#include "ui/chart_design.h"
 
 namespace quintrel {
 
@@ -16,7 +17,7 @@ void AppendRows(const Form& charts, std::span<const ChartRow> rows) {
     std::vector<Series*> targets;
     targets.reserve(rows.size());
     for (const ChartRow& row : rows) {
-        targets.push_back(&charts.FindSeries(row.series));
+        targets.push_back(&charts.FindSeries(std::string(SeriesComponent(row.series))));
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         targets[i]->Add(rows[i].value, std::string(rows[i].label), kSeriesColor);
@@ -46,10 +47,10 @@ void SetNotRun(Chart& chart, bool not_run) {
 
 void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, const FamilyFlags& flags) {
     for (const LatencyTable& table : LatencyTables()) {
-        SetNotRun(charts.FindChart(table.chart), !LatencyTableRan(table, figures));
+        SetNotRun(charts.FindChart(std::string(ChartComponent(table.chart))), !LatencyTableRan(table, figures));
     }
     for (const ThroughputTable& table : ThroughputTables()) {
-        SetNotRun(charts.FindChart(table.chart), !flags.Has(table.family));
+        SetNotRun(charts.FindChart(std::string(ChartComponent(table.chart))), !flags.Has(table.family));
     }
 }
 
@@ -57,9 +58,9 @@ void FillChartWindow(const Form& window, std::span<const ChartRow> rows, const K
     std::vector<ChartRow> own;
     std::vector<std::pair<Chart*, bool>> ran;
     for (const LatencyTable& table : LatencyTables()) {
-        const Control* chart = window.FindComponent(table.chart);
+        const Control* chart = window.FindComponent(ChartComponent(table.chart));
         if (chart == nullptr || chart->Kind() != ComponentKind::Chart) continue;
-        ran.emplace_back(&window.FindChart(table.chart), LatencyTableRan(table, figures));
+        ran.emplace_back(&window.FindChart(ChartComponent(table.chart)), LatencyTableRan(table, figures));
         for (const ChartRow& row : rows) {
             bool of_table = row.series == table.current.name;
             for (const SeriesName& series : table.ReferenceSeries()) of_table = of_table || row.series == series.name;
@@ -68,19 +69,6 @@ void FillChartWindow(const Form& window, std::span<const ChartRow> rows, const K
     }
     AppendRows(window, own);
     for (const auto& [chart, chart_ran] : ran) SetNotRun(*chart, !chart_ran);
-}
-
-std::string RunWarningText(const KernelFiguresTable& figures) {
-    if (!figures.priority_raised && figures.busy) {
-        return "Figures may be high: busy, low priority";
-    }
-    if (figures.busy) {
-        return "Figures may be high: the machine was busy";
-    }
-    if (!figures.priority_raised) {
-        return "Figures may be high: priority not raised";
-    }
-    return "";
 }
 
 }  // namespace quintrel

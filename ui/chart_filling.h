@@ -32,13 +32,10 @@ inline constexpr const char* kRunWarningLabel = "Label200";
 void MarkChartsNotRun(const Form& charts, const KernelFiguresTable& figures, const FamilyFlags& flags);
 
 // The chart windows (Form3 to Form7) each repeat one latency chart of the
-// main window under the same chart and series names. Appends to `window` the
-// rows of the latency charts it has, as AppendRows does, and says in each
-// such chart's foot whether its kernels ran, as MarkChartsNotRun does.
+// main window under the same chart and series components. Appends to
+// `window` the rows of the latency charts it has, as AppendRows does, and
+// says in each such chart's foot whether its kernels ran, as
+// MarkChartsNotRun does.
 void FillChartWindow(const Form& window, std::span<const ChartRow> rows, const KernelFiguresTable& figures);
-
-// The caption of kRunWarningLabel after a run: empty for a clean run,
-// otherwise what may have made the figures too high.
-std::string RunWarningText(const KernelFiguresTable& figures);
 
 }  // namespace quintrel

@@ -54,11 +54,11 @@ std::vector<std::string> ReferenceRuns::AddFiles(const std::vector<std::string>&
 
 void ReferenceRuns::Show(const Form& main_window) const {
     for (const LatencyTable& table : LatencyTables()) {
-        Chart& chart = main_window.FindChart(table.chart);
+        Chart& chart = main_window.FindChart(ChartComponent(table.chart));
         RemoveAdded(chart);
         const int sets = SetsOf(chart, table.rows.size());
         for (std::size_t i = 0; i < runs_.size(); ++i) {
-            Series& series = AddBarSeries(chart, ReferenceRunSeriesName(table.chart, i), RunTitle(runs_[i]),
+            Series& series = AddBarSeries(chart, ReferenceRunSeriesName(chart.Name(), i), RunTitle(runs_[i]),
                                           ColorOf(i), false);
             for (int set = 0; set < sets; ++set) {
                 for (const LatencyTableRow& row : table.rows) {
@@ -69,11 +69,11 @@ void ReferenceRuns::Show(const Form& main_window) const {
         }
     }
     for (const ThroughputTable& table : ThroughputTables()) {
-        Chart& chart = main_window.FindChart(table.chart);
+        Chart& chart = main_window.FindChart(ChartComponent(table.chart));
         RemoveAdded(chart);
         const int sets = SetsOf(chart, table.rows.size());
         for (std::size_t i = 0; i < runs_.size(); ++i) {
-            Series& series = AddBarSeries(chart, ReferenceRunSeriesName(table.chart, i), RunTitle(runs_[i]),
+            Series& series = AddBarSeries(chart, ReferenceRunSeriesName(chart.Name(), i), RunTitle(runs_[i]),
                                           ColorOf(i), false);
             for (int set = 0; set < sets; ++set) {
                 for (const ThroughputTableRow& row : table.rows) {

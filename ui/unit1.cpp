@@ -12,7 +12,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
-#include "toolkit/text.h"
+#include "text/ansi_text.h"
 
 // The build label names the minor number of the project's version: "Build 17"
 // for 0.17.
@@ -106,40 +106,13 @@ void TForm1::BuildLatencyPage() {
 
     const std::vector<std::string> foot{kLatencyFoot};
     const Font title = ChartTitleFont();
-
-    Chart& chart1 = AddBarChart(mmx, "Chart1", Bounds{0, 0, 561, 529}, "MMX", title, foot);
-    AddBarSeries(chart1, "Series1", "Current", kRed, true);
-    AddBarSeries(chart1, "Series2", "P4 (512 Kb cache)", kSkyBlue, false);
-    AddBarSeries(chart1, "Series3", "Athlon XP (pm)", kYellow, false);
-
-    Chart& chart2 = AddBarChart(fpu, "Chart2", Bounds{0, 0, 561, 521}, "FPU", title, foot);
-    AddBarSeries(chart2, "Series4", "Current", kRed, true);
-    AddBarSeries(chart2, "Series5", "P4 (512 kb cache)", kSkyBlue, false);
-    AddBarSeries(chart2, "Series6", "Athlon XP (pm)", kLightYellow, false);
-
-    Chart& chart3 =
-        AddBarChart(sse, "Chart3", Bounds{0, 0, 561, 529}, "SSE 64-bit Single-precision fpu", title, foot);
-    AddBarSeries(chart3, "Series7", "Current", kRed, true);
-    AddBarSeries(chart3, "Series8", "P4 (512 Kb cache)", kSkyBlue, false);
-
-    Chart& chart6 = AddBarChart(sse2_integer, "Chart6", Bounds{0, 0, 561, 201}, "SSE2 64-bit Integer", title, foot);
-    AddBarSeries(chart6, "Series13", "Current", kRed, true);
-    AddBarSeries(chart6, "Series14", "P4 (512 Kb cache)", kSkyBlue, false);
-
-    Chart& chart5 =
-        AddBarChart(sse2_integer, "Chart5", Bounds{0, 200, 561, 329}, "SSE2 128-bit Integer", title, foot);
-    AddBarSeries(chart5, "Series11", "Current", kRed, true);
-    AddBarSeries(chart5, "Series12", "P4 (512 Kb cache)", kSkyBlue, false);
-
-    Chart& chart7 =
-        AddBarChart(sse2_fpu, "Chart7", Bounds{0, 0, 561, 529}, "SSE2 64-bit Double-precision fpu", title, foot);
-    AddBarSeries(chart7, "Series15", "Current", kRed, true);
-    AddBarSeries(chart7, "Series16", "P4 (512 Kb cache)", kSkyBlue, false);
-
-    Chart& chart4 =
-        AddBarChart(three_d_now, "Chart4", Bounds{0, 0, 561, 529}, "3DNOW-Single-precision fpu", title, foot);
-    AddBarSeries(chart4, "Series9", "Current", kRed, true);
-    AddBarSeries(chart4, "Series10", "Athlon XP (pm)", kYellow, false);
+    AddCatalogueChart(mmx, "mmx_latency", Bounds{0, 0, 561, 529}, title, foot);
+    AddCatalogueChart(fpu, "fpu_latency", Bounds{0, 0, 561, 521}, title, foot);
+    AddCatalogueChart(sse, "sse_latency", Bounds{0, 0, 561, 529}, title, foot);
+    AddCatalogueChart(sse2_integer, "sse2_64_integer_latency", Bounds{0, 0, 561, 201}, title, foot);
+    AddCatalogueChart(sse2_integer, "sse2_128_integer_latency", Bounds{0, 200, 561, 329}, title, foot);
+    AddCatalogueChart(sse2_fpu, "sse2_double_latency", Bounds{0, 0, 561, 529}, title, foot);
+    AddCatalogueChart(three_d_now, "3dnow_latency", Bounds{0, 0, 561, 529}, title, foot);
 }
 
 void TForm1::BuildThroughputPage() {
@@ -154,22 +127,13 @@ void TForm1::BuildThroughputPage() {
 
     const std::vector<std::string> foot{kThroughputFoot};
     const Font title = ChartTitleFont();
-    // Each throughput chart has the one series "Current"; its legend names
-    // the series rather than listing the points.
-    const auto add = [&](TabSheet& page, const char* chart_name, Bounds bounds, const char* chart_title,
-                         const std::vector<std::string>& foot_lines, const char* series_name, int arrow_length) {
-        Chart& chart = AddBarChart(page, chart_name, bounds, chart_title, title, foot_lines);
-        chart.SetLegendStyle(LegendStyle::Series);
-        AddBarSeries(chart, series_name, "Current", kRed, true, arrow_length);
-    };
-    add(mmx, "Chart8", Bounds{0, 0, 553, 529}, "MMX", foot, "Series17", 0);
-    add(fpu, "Chart9", Bounds{0, 0, 553, 529}, "FPU", foot, "Series19", 20);
-    add(sse, "Chart10", Bounds{-8, -4, 561, 533}, "SSE 64-bit Single-precision fpu", foot, "Series18", 20);
-    add(sse2_integer, "Chart11", Bounds{-8, 0, 561, 193}, "SSE2 64-bit Integer", {kThroughputFoot, ""}, "Series20",
-        20);
-    add(sse2_integer, "Chart12", Bounds{-8, 196, 561, 329}, "SSE2 128-bit Integer", foot, "Series21", 20);
-    add(sse2_fpu, "Chart13", Bounds{-8, -4, 561, 529}, "SSE2 64-bit Double-precision fpu", foot, "Series22", 20);
-    add(three_d_now, "Chart14", Bounds{-8, 4, 561, 529}, "3DNOW-Single-precision fpu", foot, "Series23", 20);
+    AddCatalogueChart(mmx, "mmx_throughput", Bounds{0, 0, 553, 529}, title, foot, 0);
+    AddCatalogueChart(fpu, "fpu_throughput", Bounds{0, 0, 553, 529}, title, foot);
+    AddCatalogueChart(sse, "sse_throughput", Bounds{-8, -4, 561, 533}, title, foot);
+    AddCatalogueChart(sse2_integer, "sse2_64_integer_throughput", Bounds{-8, 0, 561, 193}, title, {kThroughputFoot, ""});
+    AddCatalogueChart(sse2_integer, "sse2_128_integer_throughput", Bounds{-8, 196, 561, 329}, title, foot);
+    AddCatalogueChart(sse2_fpu, "sse2_double_throughput", Bounds{-8, -4, 561, 529}, title, foot);
+    AddCatalogueChart(three_d_now, "3dnow_throughput", Bounds{-8, 4, 561, 529}, title, foot);
 }
 
 void TForm1::BuildProcessorPage() {
@@ -293,7 +257,7 @@ void TForm1::ShowFilesWritten(const std::string& files) {
     FindLabel("StatusFiles").ShowCaptionFor("Saved " + files, kStatusMilliseconds,
                                             [&warning] { warning.SetVisible(true); });
     FindLabel("StatusFolder")
-        .ShowCaptionFor(error ? std::string() : "in " + Win1252FromUtf8(folder), kStatusMilliseconds);
+        .ShowCaptionFor(error ? std::string() : "in " + Utf8ToWindows1252(folder), kStatusMilliseconds);
 }
 
 void TForm1::Button2Click() {

@@ -2,7 +2,7 @@
 // runner (Application::RunHandler).
 #include "capture/html_report.h"
 #include "platform/atomic_file.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "ui/forms.h"
 #include "toolkit/controls.h"
 

@@ -44,7 +44,7 @@ public:
         }
     }
 
-    void KernelsStarting() override {
+    void KernelsStarting(int /*kernels*/) override {
         // Show draws the dialog before it returns, so it is on the screen
         // before the first kernel holds the processor. Its figure still reads
         // what the previous run left until the first kernel ends.
@@ -77,19 +77,21 @@ public:
         main_.RepaintNow();
     }
 
-    void LatencyRowsReady(const std::vector<ChartRow>& rows) override {
+    void LatencyRowsReady(const RunOutcome& run, const std::vector<ChartRow>& rows) override {
         AppendRows(main_, rows);
-        MarkChartsNotRun(main_, run_state.Figures, run_state.Flags);
+        MarkChartsNotRun(main_, run.state.Figures, run.state.Flags);
         // The chart windows the report photographs show the same rows.
         for (const Form* window : {static_cast<const Form*>(Form3), static_cast<const Form*>(Form4),
                                    static_cast<const Form*>(Form5), static_cast<const Form*>(Form6),
                                    static_cast<const Form*>(Form7)}) {
-            if (window != nullptr) FillChartWindow(*window, rows, run_state.Figures);
+            if (window != nullptr) FillChartWindow(*window, rows, run.state.Figures);
         }
-        main_.FindLabel(kRunWarningLabel).SetCaption(RunWarningText(run_state.Figures));
+        main_.FindLabel(kRunWarningLabel).SetCaption(RunWarningLine(RunWarnings(RecordOfRun(run))));
     }
 
-    void ThroughputRowsReady(const std::vector<ChartRow>& rows) override { AppendRows(main_, rows); }
+    void ThroughputRowsReady(const RunOutcome& /*run*/, const std::vector<ChartRow>& rows) override {
+        AppendRows(main_, rows);
+    }
 
     void RunEnded(bool completed) override {
         if (!completed) {
@@ -138,11 +140,13 @@ void TForm1::Button1Click() {
         InputBlocker blocker;
         try {
             WindowsRunObserver observer(*this, *Form2);
-            const RunOutcome outcome = RunBenchmark(GetRunSettings(), observer);
+            RunSettings settings = GetRunSettings();
+            settings.program = "quintrel";
+            settings.program_version = QUINTREL_VERSION;
+            const RunOutcome outcome = RunBenchmark(settings, observer);
             completed = true;
             // The run as a run file holds it, for "Save run..." and the report.
-            last_run_ = RecordOfRun(outcome.state.Figures, outcome.state.TscPerSecond, ProcessorOfPage(CpuidPage()),
-                                    "quintrel", QUINTREL_VERSION, RunDateNow());
+            last_run_ = RecordOfRun(outcome);
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {

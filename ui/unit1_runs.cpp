@@ -2,9 +2,10 @@
 // machines shown beside "Current" on every chart.
 #include <stdexcept>
 
-#include "run/result_tables.h"
+#include "charts/chart_catalogue.h"
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
+#include "ui/chart_design.h"
 #include "ui/unit1.h"
 #include "ui/instruction_forms_window.h"
 
@@ -35,8 +36,7 @@ void TForm1::BuildChartMenus() {
         {"Remove reference runs", [this] { RemoveReferenceRuns(); }, [this] { return !reference_runs_.Empty(); }},
         {"Instruction forms...", [] { ShowInstructionFormsWindow(); }, {}},
     };
-    for (const LatencyTable& table : LatencyTables()) FindChart(table.chart).SetContextMenu(menu);
-    for (const ThroughputTable& table : ThroughputTables()) FindChart(table.chart).SetContextMenu(menu);
+    for (const ChartEntry& entry : ChartCatalogue()) FindChart(std::string(ChartComponent(entry.key))).SetContextMenu(menu);
 }
 
 void TForm1::SaveRun(const std::string& path) const {

@@ -13,11 +13,7 @@ TForm3::TForm3() : Form("Form3") {
     SetFrameButtons(FrameButtons::None);
     SetPlacement(Placement::ScreenCenter);
 
-    Chart& chart = AddBarChart(*this, "Chart2", Bounds{0, -4, 561, 257}, "FPU", ChartTitleFont(),
-                               {kLatencyFoot, kNoRunYetFoot});
-    AddBarSeries(chart, "Series4", "Current", kRed, true);
-    AddBarSeries(chart, "Series5", "P4 (512 kb cache)", kSkyBlue, false);
-    AddBarSeries(chart, "Series6", "Athlon XP (pm)", kLightYellow, false);
+    AddCatalogueChart(*this, "fpu_latency", Bounds{0, -4, 561, 257}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

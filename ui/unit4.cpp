@@ -13,10 +13,7 @@ TForm4::TForm4() : Form("Form4") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    Chart& chart = AddBarChart(*this, "Chart4", Bounds{0, -5, 561, 250}, "3DNOW-Single-precision fpu", ChartTitleFont(),
-                               {kLatencyFoot, kNoRunYetFoot});
-    AddBarSeries(chart, "Series9", "Current", kRed, true);
-    AddBarSeries(chart, "Series10", "Athlon XP (pm)", kYellow, false);
+    AddCatalogueChart(*this, "3dnow_latency", Bounds{0, -5, 561, 250}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

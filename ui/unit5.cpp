@@ -13,10 +13,7 @@ TForm5::TForm5() : Form("Form5") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    Chart& chart = AddBarChart(*this, "Chart3", Bounds{0, 0, 561, 257}, "SSE 64-bit Single-precision fpu", ChartTitleFont(),
-                               {kLatencyFoot, kNoRunYetFoot});
-    AddBarSeries(chart, "Series7", "Current", kRed, true);
-    AddBarSeries(chart, "Series8", "P4 (512 Kb cache)", kSkyBlue, false);
+    AddCatalogueChart(*this, "sse_latency", Bounds{0, 0, 561, 257}, ChartTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

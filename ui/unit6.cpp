@@ -13,10 +13,7 @@ TForm6::TForm6() : Form("Form6") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::ScreenCenter);
 
-    Chart& chart = AddBarChart(*this, "Chart6", Bounds{0, 0, 561, 273}, "SSE2 64-bit Integer", Chart::DefaultTitleFont(),
-                               {kLatencyFoot, kNoRunYetFoot});
-    AddBarSeries(chart, "Series13", "Current", kRed, true);
-    AddBarSeries(chart, "Series14", "P4 (512 Kb cache)", kSkyBlue, false);
+    AddCatalogueChart(*this, "sse2_64_integer_latency", Bounds{0, 0, 561, 273}, Chart::DefaultTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

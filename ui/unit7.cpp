@@ -13,10 +13,7 @@ TForm7::TForm7() : Form("Form7") {
     SetFrameButtons(FrameButtons::Standard);
     SetPlacement(Placement::Designed, 343, 336);
 
-    Chart& chart = AddBarChart(*this, "Chart5", Bounds{0, -5, 561, 250}, "SSE2 128-bit Integer", Chart::DefaultTitleFont(),
-                               {kLatencyFoot, kNoRunYetFoot});
-    AddBarSeries(chart, "Series11", "Current", kRed, true);
-    AddBarSeries(chart, "Series12", "P4 (512 Kb cache)", kSkyBlue, false);
+    AddCatalogueChart(*this, "sse2_128_integer_latency", Bounds{0, -5, 561, 250}, Chart::DefaultTitleFont(), {kLatencyFoot, kNoRunYetFoot});
 }
 
 }  // namespace quintrel

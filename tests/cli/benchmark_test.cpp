@@ -20,6 +20,8 @@
 #include "cpuinfo/cpuid_source.h"
 #include "measure/kernels.h"
 #include "platform/interrupt.h"
+#include "run/run_file.h"
+#include "run/run_record.h"
 #include "run/benchmark.h"
 #include "run/result_tables.h"
 #include "support/fixtures.h"
@@ -112,7 +114,22 @@ TEST(CliBenchmark, JsonHoldsTheRunOfEachProcessor) {
         EXPECT_EQ(benchmark.at("tsc_mhz"), 2400.0);
         EXPECT_EQ(benchmark.at("core_mhz"), 2400.0);
         EXPECT_EQ(benchmark.at("runs"), 1);
-        EXPECT_EQ(benchmark.at("warnings"), json::array());
+        // The one list of the run's warnings: here only the families the
+        // processor lacks.
+        std::vector<std::string> not_run;
+        for (const KernelFamily family : {KernelFamily::Mmx, KernelFamily::ThreeDNow, KernelFamily::Sse,
+                                          KernelFamily::Sse2}) {
+            if (!processor.flags.Has(family)) {
+                not_run.push_back(std::string(FamilyName(family)) +
+                                  " not run on this processor: its tables show no figures.");
+            }
+        }
+        EXPECT_EQ(benchmark.at("warnings").get<std::vector<std::string>>(), not_run);
+        // The document is the run file of the run as well: --compare reads it.
+        const RunRecord record = ParseRunFile(run.result.out, "run.json");
+        EXPECT_EQ(record.program, "quintrel-cli");
+        EXPECT_EQ(record.processor.vendor, std::string(processor.file).substr(0, 12));
+        EXPECT_EQ(RunWarningTexts(record), not_run);
 
         const auto tables = LatencyTables();
         const json& latency = benchmark.at("latency");
@@ -423,9 +440,12 @@ TEST(CliBenchmark, WarnsWhenThePriorityStayedLow) {
                                            environment.run.priority_raised = [] { return false; };
                                        });
     ASSERT_EQ(run.result.status, 0) << run.result.err;
+    // The warnings stand between the clock line and the tables, the same
+    // list the report and the JSON give.
     const std::vector<std::string> lines = Lines(run.result.out);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_TRUE(lines[1].starts_with("Warning: The run could not raise its priority")) << run.result.out;
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "Warning: MMX not run on this processor: its tables show no figures.") << run.result.out;
+    EXPECT_TRUE(lines[5].starts_with("Warning: The run could not raise its priority")) << run.result.out;
 }
 
 }  // namespace
@@ -438,9 +458,9 @@ namespace {
 // kept to, the spread, a second speed below its table, a kernel without a
 // figure named with the reason.
 TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
-    BenchmarkReport report;
+    RunOutcome report;
     report.state.Flags = FamilyFlags{1, 0, 1, 1};
-    KernelFiguresTable& figures = report.figures;
+    KernelFiguresTable& figures = report.state.Figures;
     figures.runs = 1;
     figures.logical_processor = 2;
     figures.core_type = "efficient";
@@ -459,7 +479,6 @@ TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
     sqrtsd.samples = 500;
     sqrtsd.left_out = 0;
     sqrtsd.fault = "all 500 samples read less than the 1.00 cycles per iteration the loop takes at least";
-    report.latency = LatencyTableResults(figures, report.results);
 
     const std::string text = BenchmarkText(report);
     for (const std::string& expected : {

@@ -149,6 +149,29 @@ TEST(CliCompare, BenchmarkSavesItsRunAndLeadsTheComparison) {
     EXPECT_NE(html.find("3DNow! not run on this processor"), std::string::npos);
 }
 
+// What --benchmark --json writes, --compare reads; the JSON, the text and
+// the report name the same warnings.
+TEST(CliCompare, TheBenchmarkJsonIsARunFile) {
+    test::TempDir dir;
+    const Benchmarked run = Benchmark({"--json"});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const std::string saved = (dir / "run.json").string();
+    test::WriteFile(dir / "run.json", run.result.out);
+    const CliResult compared = Cli({"--compare", saved, saved});
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    const std::string fsqrt = std::to_string(SlotIndex(KernelId::FpuFsqrt) + 1) + ".0";
+    EXPECT_NE(RowOf(compared.out, "Latency: core cycles per loop iteration", "FSQRT").find(fsqrt), std::string::npos)
+        << compared.out;
+
+    const json warnings = json::parse(run.result.out).at("benchmark").at("warnings");
+    ASSERT_EQ(warnings, json::array({"3DNow! not run on this processor: its tables show no figures."}));
+    const std::string report = (dir / "mine.html").string();
+    const Benchmarked text = Benchmark({"--report", report});
+    ASSERT_EQ(text.result.status, 0) << text.result.err;
+    EXPECT_NE(text.result.out.find("Warning: " + warnings[0].get<std::string>()), std::string::npos);
+    EXPECT_NE(test::ReadFile(report).find("<li>" + warnings[0].get<std::string>() + "</li>"), std::string::npos);
+}
+
 TEST(CliCompare, BadFilesFailBeforeTheRun) {
     test::TempDir dir;
     test::WriteFile(dir / "newer.json", R"({"format": "quintrel-run", "version": 7})");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cpuinfo/cls_id.h"
+#include "cpuinfo/cls_id_rules.h"
 #include "cpuinfo/cpuid_dump.h"
 #include "cpuinfo/cpuid_source.h"
 #include "made_processor.h"
@@ -85,10 +86,12 @@ TEST(NamingTables, Intel) {
         {kIntel, 5, 8, 2, 0, 0, "P55C (0.25\xB5m)", "A80503, P55 0.25 micron", "0.25\xB5", "2", kKept, kKept},
         {kIntel, 5, 7, 0, 0, 0, "P54C", "??", "??", "0", kKept, kKept},
         {kIntel, 5, 15, 0, 0, 0, "Pentium class", "??", "??", "0", kKept, kKept},
-        // Two signatures with the same key "6111".
+        // Family 6 model 11 stepping 1 is Tualatin; family 6 model 1 stepping
+        // 11, whose digits read the same run together, is a Pentium Pro that
+        // no signature row names.
         {kIntel, 6, 11, 1, 4, 0, "P3", "Tualatin", "0.13\xB5", "1 (tA1)", "Socket 370", "FC-PGA2"},
-        {kIntel, 6, 1, 11, 0, 0, "P6", "Tualatin", "0.13\xB5", "1 (tA1)", kKept, kKept},
-        {kIntel, 6, 1, 11, 3, 0, "P6", "Tualatin", "0.13\xB5", "1 (tA1)", "Socket 370", "FC-PGA2"},
+        {kIntel, 6, 1, 11, 0, 0, "P6", "??", "??", "11", kKept, kKept},
+        {kIntel, 6, 1, 11, 3, 0, "P6", "??", "??", "11", kKept, kKept},
         {kIntel, 6, 11, 1, 6, 0, "P3 mobile", "Tualatin", "0.13\xB5", "1 (tA1)", "Socket 370", "FC-PGA2"},
         {kIntel, 6, 11, 1, 3, 0, "Pentium III class", "Tualatin", "0.13\xB5", "1 (tA1)", "Socket 370", "FC-PGA2"},
         // Technology row 18 (model 3 of any family).
@@ -238,3 +241,43 @@ TEST(NamingTables, TextsAreWindows1252) {
 
 }  // namespace
 }  // namespace quintrel
+
+namespace quintrel::naming {
+namespace {
+
+TEST(NamingTables, SignatureListsCompareNumbers) {
+    struct ListCase {
+        const char* list;
+        std::int32_t family, model, stepping;
+        bool stepping_too;
+        bool listed;
+    };
+    const ListCase cases[] = {
+        {"6/11/1", 6, 11, 1, true, true},
+        {"6/11/1", 6, 1, 11, true, false},
+        {"6/1/11", 6, 11, 1, true, false},
+        {"6/8/10 6/11/1", 6, 11, 1, true, true},
+        {"15/0/10", 15, 0, 10, true, true},
+        {"15/0/10", 15, 1, 0, true, false},
+        {"5/13", 5, 13, 4, false, true},
+        {"5/13", 51, 3, 0, false, false},
+        {"", 6, 1, 1, true, true},
+        // Items that are not such numbers match nothing.
+        {"6/11", 6, 11, 1, true, false},
+        {"6/11/1/2", 6, 11, 1, true, false},
+        {"6//1", 6, 0, 1, true, false},
+        {"6/x/1", 6, 0, 1, true, false},
+        {"6111", 6, 11, 1, true, false},
+    };
+    for (const ListCase& c : cases) {
+        Signature sig;
+        sig.family = c.family;
+        sig.model = c.model;
+        sig.stepping = c.stepping;
+        EXPECT_EQ(ListedSignature(c.list, sig, c.stepping_too), c.listed)
+            << '"' << c.list << "\" " << c.family << "/" << c.model << "/" << c.stepping;
+    }
+}
+
+}  // namespace
+}  // namespace quintrel::naming

@@ -18,7 +18,7 @@
 #include "platform/atomic_file.h"
 #include "run/benchmark.h"
 #include "run/comparison.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "run/run_file.h"
 #include "support/kernel_recorder.h"
 #include "support/program_windows.h"

@@ -6,7 +6,7 @@
 
 #include "cpuinfo/cpuid_dump.h"
 #include "run/comparison.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "run/run_file.h"
 
 namespace quintrel::fuzz {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 #include "platform/os_release.h"
 #include "support/fixtures.h"
 

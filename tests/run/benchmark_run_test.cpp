@@ -62,7 +62,7 @@ std::string PriorityName(PriorityClass cls) {
 class EventLog final : public RunObserver {
 public:
     void RunStarting() override { events.push_back("starting"); }
-    void KernelsStarting() override { events.push_back("kernels starting"); }
+    void KernelsStarting(int /*kernels*/) override { events.push_back("kernels starting"); }
     void KernelDone(const KernelEntry& kernel, std::int32_t ProgressValue) override {
         events.push_back("kernel");
         kernels.push_back(kernel.id);
@@ -70,11 +70,13 @@ public:
     }
     void FirstFamilyDone() override { events.push_back("first family done"); }
     void KernelsDone() override { events.push_back("kernels done"); }
-    void LatencyRowsReady(const std::vector<ChartRow>& rows) override {
+    void LatencyRowsReady(const RunOutcome& /*run*/, const std::vector<ChartRow>& rows) override {
         events.push_back("latency " + std::to_string(rows.size()));
+        latency_rows = rows;
     }
-    void ThroughputRowsReady(const std::vector<ChartRow>& rows) override {
+    void ThroughputRowsReady(const RunOutcome& /*run*/, const std::vector<ChartRow>& rows) override {
         events.push_back("throughput " + std::to_string(rows.size()));
+        throughput_rows = rows;
     }
     void RunEnded(bool completed) override { events.push_back(completed ? "ended" : "ended by error"); }
 
@@ -92,6 +94,8 @@ public:
     std::vector<std::string> events;
     std::vector<KernelId> kernels;
     std::vector<std::int32_t> progress;
+    std::vector<ChartRow> latency_rows;
+    std::vector<ChartRow> throughput_rows;
 };
 
 // A recorded processor in force, its extended flags read as the main window's
@@ -182,16 +186,19 @@ TEST_F(BenchmarkRunTest, GatesFamiliesAndCountsAsTheDialogShows) {
         EXPECT_EQ(outcome.kernels_run, recorder_.Log());
         EXPECT_EQ(log_.kernels, recorder_.Log());
         EXPECT_EQ(log_.progress, Sequence(c.first_number, c.last_number));
-        EXPECT_EQ(outcome.latency_rows, LatencyRows(outcome.state.Figures));
-        EXPECT_EQ(outcome.throughput_rows, ThroughputRows(2'000'000'000, c.flags, outcome.state.Figures));
-        // The slots are the view of the figures: each kernel that ran has its
-        // planned ticks per iteration (slot index + 1), the others keep 0.
+        EXPECT_EQ(log_.latency_rows, LatencyRows(outcome.state.Figures));
+        EXPECT_EQ(log_.throughput_rows, ThroughputRows(2'000'000'000, c.flags, outcome.state.Figures));
+        // Each kernel that ran has its planned ticks per iteration (slot
+        // index + 1) in the run's figures; the run writes no result slot.
         for (const KernelEntry& entry : kKernelTable) {
             const bool ran = std::find(outcome.kernels_run.begin(), outcome.kernels_run.end(), entry.id) !=
                              outcome.kernels_run.end();
             EXPECT_EQ(outcome.state.Figures[entry.id].ran, ran) << entry.name;
-            EXPECT_EQ(KernelResult[entry.id], ran ? static_cast<std::int32_t>(SlotIndex(entry.id)) + 1 : 0)
+            const KernelFigures& figures = outcome.state.Figures[entry.id];
+            EXPECT_EQ(SlotFigure(figures.ticks, figures.iterations),
+                      ran ? static_cast<std::int32_t>(SlotIndex(entry.id)) + 1 : 0)
                 << entry.name;
+            EXPECT_EQ(KernelResult[entry.id], 0) << entry.name;
         }
     }
 }
@@ -251,29 +258,36 @@ TEST_F(BenchmarkRunTest, ProcessorWithoutCpuidRunsTheFpuOnly) {
     EXPECT_EQ(log_.progress, Sequence(3, 11));
 }
 
-TEST_F(BenchmarkRunTest, LeafOneIsReadAfreshButThreeDNowIsTheLastActivations) {
-    // The last activation saw a processor without 3DNow!; the run itself
-    // does not read leaf 80000001h again.
+TEST_F(BenchmarkRunTest, FlagsComeFromTheRunsOwnIdentification) {
+    // The last activation saw a 486: its module values say no MMX, no SSE,
+    // no 3DNow!. The run identifies the processor in force itself.
     UseProcessor("GenuineIntel0000480_486_CPUID.txt");
     Activate();
     cls_id.FeatureEdx.Load(0);
     UseProcessor("AuthenticAMD0000F4A_K8_Clawhammer_CPUID.txt");
     const RunOutcome outcome = RunBenchmark(Settings(), log_);
-    EXPECT_EQ(outcome.state.Flags, (FamilyFlags{1, 0, 1, 1}));
-    EXPECT_EQ(recorder_.Log().size(), 40u);
-    EXPECT_EQ(log_.progress.back(), 88);
-
-    // Once an activation has read it, 3DNow! runs.
-    Activate();
-    recorder_.Clear();
-    EXPECT_EQ(RunBenchmark(Settings(), log_).state.Flags, (FamilyFlags{1, 1, 1, 1}));
+    EXPECT_EQ(outcome.state.Flags, (FamilyFlags{1, 1, 1, 1}));
+    EXPECT_EQ(outcome.processor.vendor, "AuthenticAMD");
     EXPECT_EQ(recorder_.Log().size(), 46u);
+    EXPECT_EQ(log_.progress.back(), 102);
+
+    // Settings may hand the run an identification of their own.
+    recorder_.Clear();
+    RunSettings settings = Settings();
+    settings.identify = [] {
+        Identification id = Identify(CurrentCpuidSource());
+        id.features.extended_edx &= ~(1u << 31);  // no 3DNow!
+        return id;
+    };
+    EXPECT_EQ(RunBenchmark(settings, log_).state.Flags, (FamilyFlags{1, 0, 1, 1}));
+    EXPECT_EQ(recorder_.Log().size(), 40u);
 }
 
 TEST_F(BenchmarkRunTest, ASecondRunRepeatsEverything) {
     UseProcessor("AuthenticAMD00006A0_K7_Barton_CPUID.txt");
     Activate();
     const RunOutcome first = RunBenchmark(Settings(), log_);
+    const std::vector<ChartRow> first_rows = log_.latency_rows;
     recorder_.SetResult(K::FpuFdiv, 40);
     const RunOutcome second = RunBenchmark(Settings(), log_);
     EXPECT_EQ(recorder_.Log().size(), 2 * 27u);
@@ -285,8 +299,8 @@ TEST_F(BenchmarkRunTest, ASecondRunRepeatsEverything) {
         return twice;
     }());
     EXPECT_EQ(second.state.ProgressValue, 62);
-    EXPECT_EQ(second.latency_rows[6 + 6 + 6 + 1].value, 40) << "FDIV of the second run";
-    EXPECT_NE(first.latency_rows, second.latency_rows);
+    EXPECT_EQ(log_.latency_rows[6 + 6 + 6 + 1].value, 40) << "FDIV of the second run";
+    EXPECT_NE(first_rows, log_.latency_rows);
 }
 
 TEST_F(BenchmarkRunTest, AKernelFailureStillEndsAtIdleAndPassesTheErrorOn) {
@@ -331,14 +345,21 @@ TEST_F(BenchmarkRunTest, RealPriorityClassesEndAtIdle) {
     EXPECT_EQ(after, idle);
 }
 
-TEST_F(BenchmarkRunTest, HeadlessRunReadsTheExtendedFlagsAndReportsEveryStep) {
+TEST_F(BenchmarkRunTest, HeadlessRunTakesTheFlagsFromItsIdentificationAndReportsEveryStep) {
     UseProcessor("AuthenticAMD0000F4A_K8_Clawhammer_CPUID.txt");
-    cpuid = CpuidUnit{};  // no activation has happened in a program without windows
+    // No activation has happened in a program without windows: the module
+    // values say nothing of 3DNow!, and the run does not read them.
+    cpuid = CpuidUnit{};
+    cls_id = ClsIdUnit{};
     std::vector<std::int32_t> numbers;
     std::vector<int> done;
     std::vector<KernelId> kernels;
     recorder_.SetResult(K::MmxPaddd, 3);
-    const BenchmarkReport report = RunBenchmarkHeadless(Settings(), [&](const RunProgress& progress) {
+    RunSettings settings = Settings();
+    settings.program = "quintrel-cli";
+    settings.program_version = "0.17";
+    settings.date = [] { return std::string("2026-12-12T20:15:03Z"); };
+    const RunOutcome report = RunBenchmarkHeadless(settings, [&](const RunProgress& progress) {
         numbers.push_back(progress.ProgressValue);
         done.push_back(progress.kernels_done);
         kernels.push_back(progress.kernel.id);
@@ -354,30 +375,40 @@ TEST_F(BenchmarkRunTest, HeadlessRunReadsTheExtendedFlagsAndReportsEveryStep) {
     EXPECT_EQ(log_.events.front(), "priority real-time");
     EXPECT_EQ(log_.events.back(), "priority idle");
 
-    // The same rows the charts would get, and the tables beside them.
-    EXPECT_EQ(report.latency_rows, LatencyRows(report.figures));
-    EXPECT_EQ(report.throughput_rows, ThroughputRows(2'000'000'000, report.state.Flags, report.figures));
-    EXPECT_EQ(report.figures.source, CycleSource::CoreClock) << "a K8 has no invariant counter";
-    EXPECT_DOUBLE_EQ(report.figures[K::MmxPaddd].cycles, 3.0);
-    EXPECT_DOUBLE_EQ(report.figures.tsc_mhz, 2000.0);
-    ASSERT_EQ(report.latency.size(), 7u);
-    EXPECT_EQ(report.latency[0].title, "MMX");
-    EXPECT_EQ(report.latency[0].rows[4].label, "PADDD");
-    EXPECT_EQ(report.latency[0].rows[4].current, 3);
-    ASSERT_EQ(report.throughput.size(), 7u);
-    EXPECT_EQ(report.throughput[0].title, "MMX");
-    EXPECT_EQ(report.throughput[0].rows[5].label, "PADDD");
-    EXPECT_EQ(report.throughput[0].rows[5].value, 666);
-    const auto& three_d_now = report.throughput[6];
-    EXPECT_EQ(three_d_now.series, "Series23");
+    // The processor, who ran it and when, in the one value.
+    EXPECT_EQ(report.processor.vendor, "AuthenticAMD");
+    EXPECT_EQ(report.processor.leaf1_eax, 0xF4Au);
+    EXPECT_EQ(report.program, "quintrel-cli");
+    EXPECT_EQ(report.program_version, "0.17");
+    EXPECT_EQ(report.date, "2026-12-12T20:15:03Z");
+    EXPECT_EQ(cls_id.Family, 0) << "the run leaves the page's module values alone";
+
+    // The tables beside the rows the charts get.
+    const KernelFiguresTable& figures = report.state.Figures;
+    EXPECT_EQ(figures.source, CycleSource::CoreClock) << "a K8 has no invariant counter";
+    EXPECT_DOUBLE_EQ(figures[K::MmxPaddd].cycles, 3.0);
+    EXPECT_DOUBLE_EQ(figures.tsc_mhz, 2000.0);
+    const std::vector<LatencyTableResult> latency = LatencyTableResults(figures);
+    ASSERT_EQ(latency.size(), 7u);
+    EXPECT_EQ(latency[0].title, "MMX");
+    EXPECT_EQ(latency[0].rows[4].label, "PADDD");
+    EXPECT_EQ(latency[0].rows[4].current, 3);
+    const std::vector<ThroughputTableResult> throughput =
+        ThroughputTableResults(report.state.TscPerSecond, report.state.Flags, figures);
+    ASSERT_EQ(throughput.size(), 7u);
+    EXPECT_EQ(throughput[0].title, "MMX");
+    EXPECT_EQ(throughput[0].rows[5].label, "PADDD");
+    EXPECT_EQ(throughput[0].rows[5].value, 666);
+    const auto& three_d_now = throughput[6];
+    EXPECT_EQ(three_d_now.series, "3dnow_throughput.current");
     EXPECT_EQ(three_d_now.rows[2].label, "DIV 24bit");
     EXPECT_EQ(three_d_now.rows[2].result, 0);
     EXPECT_EQ(three_d_now.rows[2].value, 0);
     std::size_t rows = 0;
-    for (const auto& table : report.throughput) {
+    for (const auto& table : throughput) {
         rows += table.rows.size();
     }
-    EXPECT_EQ(rows, report.throughput_rows.size());
+    EXPECT_EQ(rows, ThroughputRows(report.state.TscPerSecond, report.state.Flags, figures).size());
 }
 
 TEST_F(BenchmarkRunTest, CycleSourceFollowsTheRecordedProcessorsCounter) {

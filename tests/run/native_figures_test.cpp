@@ -15,8 +15,8 @@ TEST(NativeFigures, QuickRunGivesPositiveOrderedCycles) {
     settings.quick = true;
     settings.set_priority = [](PriorityClass) {};  // the test process keeps its scheduling
     settings.priority_raised = [] { return true; };
-    const BenchmarkReport report = RunBenchmarkHeadless(settings);
-    const KernelFiguresTable& figures = report.figures;
+    const RunOutcome report = RunBenchmarkHeadless(settings);
+    const KernelFiguresTable& figures = report.state.Figures;
     EXPECT_GT(figures.tsc_mhz, 0);
     EXPECT_GT(figures.core_mhz, 0);
 

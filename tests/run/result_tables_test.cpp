@@ -89,9 +89,9 @@ TEST(LatencyRows, AppendSeriesOneAfterAnotherWithTheirRowCounts) {
     const auto rows = LatencyRows(NumberedFigures());
     EXPECT_EQ(rows.size(), 105u);
     const std::vector<std::pair<std::string, int>> expected{
-        {"Series1", 6},  {"Series2", 6},  {"Series3", 6},  {"Series4", 5},  {"Series5", 5},  {"Series6", 5},
-        {"Series7", 10}, {"Series8", 10}, {"Series9", 7},  {"Series10", 7}, {"Series11", 6}, {"Series12", 6},
-        {"Series13", 3}, {"Series14", 3}, {"Series15", 10}, {"Series16", 10},
+        {"mmx_latency.current", 6},  {"mmx_latency.p4", 6},  {"mmx_latency.athlon", 6},  {"fpu_latency.current", 5},  {"fpu_latency.p4", 5},  {"fpu_latency.athlon", 5},
+        {"sse_latency.current", 10}, {"sse_latency.p4", 10}, {"3dnow_latency.current", 7},  {"3dnow_latency.athlon", 7}, {"sse2_128_integer_latency.current", 6}, {"sse2_128_integer_latency.p4", 6},
+        {"sse2_64_integer_latency.current", 3}, {"sse2_64_integer_latency.p4", 3}, {"sse2_double_latency.current", 10}, {"sse2_double_latency.p4", 10},
     };
     EXPECT_EQ(SeriesRuns(rows), expected);
 }
@@ -99,13 +99,13 @@ TEST(LatencyRows, AppendSeriesOneAfterAnotherWithTheirRowCounts) {
 TEST(LatencyRows, CurrentRowsShowTheSlotTheirLabelNamesInChartOrder) {
     const auto rows = LatencyRows(NumberedFigures());
     const std::map<std::string, std::vector<std::string>> expected{
-        {"Series1", {"PMULHW", "PMULLW", "PSUBUSW", "PSUBB", "PADDD", "PADDW"}},
-        {"Series4", {"FSQRT", "FDIV", "FMUL", "FSUB", "FADD"}},
-        {"Series7", {"SQRTPS", "SQRTSS", "DIVPS", "DIVPSS", "MULPS", "MULSS", "SUBPS", "SUBSS", "ADDPS", "ADDSS"}},
-        {"Series9", {"SQRT 24bit", "SQRT 15bit", "DIV 24bit", "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}},
-        {"Series11", {"PMULUDQ", "PMULHUW", "PSUBQ", "PSUBB", "PADDQ", "PADDB"}},
-        {"Series13", {"PMULUDQ", "PSUBQ", "PADDQ"}},
-        {"Series15", {"SQRTSD", "SQRTPD", "DIVSD", "DIVPD", "MULSD", "MULPD", "SUBSD", "SUBPD", "ADDSD", "ADDPD"}},
+        {"mmx_latency.current", {"PMULHW", "PMULLW", "PSUBUSW", "PSUBB", "PADDD", "PADDW"}},
+        {"fpu_latency.current", {"FSQRT", "FDIV", "FMUL", "FSUB", "FADD"}},
+        {"sse_latency.current", {"SQRTPS", "SQRTSS", "DIVPS", "DIVPSS", "MULPS", "MULSS", "SUBPS", "SUBSS", "ADDPS", "ADDSS"}},
+        {"3dnow_latency.current", {"SQRT 24bit", "SQRT 15bit", "DIV 24bit", "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}},
+        {"sse2_128_integer_latency.current", {"PMULUDQ", "PMULHUW", "PSUBQ", "PSUBB", "PADDQ", "PADDB"}},
+        {"sse2_64_integer_latency.current", {"PMULUDQ", "PSUBQ", "PADDQ"}},
+        {"sse2_double_latency.current", {"SQRTSD", "SQRTPD", "DIVSD", "DIVPD", "MULSD", "MULPD", "SUBSD", "SUBPD", "ADDSD", "ADDPD"}},
     };
     std::set<double> slots_shown;
     for (const auto& [series, labels] : expected) {
@@ -118,21 +118,21 @@ TEST(LatencyRows, CurrentRowsShowTheSlotTheirLabelNamesInChartOrder) {
     EXPECT_EQ(slots_shown.size(), kKernelSlotCount) << "every slot has exactly one latency bar";
 
     // The two SSE2 integer charts show different kernels under the same labels.
-    EXPECT_EQ(RowsOf(rows, "Series11")[0].value, 1000 + SlotIndex(KernelId::Sse2XmmPmuludq));
-    EXPECT_EQ(RowsOf(rows, "Series13")[0].value, 1000 + SlotIndex(KernelId::Sse2MmxPmuludq));
+    EXPECT_EQ(RowsOf(rows, "sse2_128_integer_latency.current")[0].value, 1000 + SlotIndex(KernelId::Sse2XmmPmuludq));
+    EXPECT_EQ(RowsOf(rows, "sse2_64_integer_latency.current")[0].value, 1000 + SlotIndex(KernelId::Sse2MmxPmuludq));
 }
 
 TEST(LatencyRows, ReferenceSeriesHoldTheFixedFigures) {
     const auto rows = LatencyRows(NumberedFigures());
     const std::map<std::string, std::vector<double>> expected{
-        {"Series2", {6, 6, 2, 2, 2, 2}},
-        {"Series3", {3, 3, 3, 2, 3, 3}},
-        {"Series5", {61, 63, 5, 5, 4}},
-        {"Series6", {43, 20, 4, 4, 3}},
-        {"Series8", {39, 23, 39, 23, 6, 6, 4, 4, 4, 4}},
-        {"Series12", {6, 6, 4, 2, 4, 2}},
-        {"Series14", {6, 2, 2}},
-        {"Series16", {38, 69, 38, 69, 6, 6, 4, 4, 4, 4}},
+        {"mmx_latency.p4", {6, 6, 2, 2, 2, 2}},
+        {"mmx_latency.athlon", {3, 3, 3, 2, 3, 3}},
+        {"fpu_latency.p4", {61, 63, 5, 5, 4}},
+        {"fpu_latency.athlon", {43, 20, 4, 4, 3}},
+        {"sse_latency.p4", {39, 23, 39, 23, 6, 6, 4, 4, 4, 4}},
+        {"sse2_128_integer_latency.p4", {6, 6, 4, 2, 4, 2}},
+        {"sse2_64_integer_latency.p4", {6, 2, 2}},
+        {"sse2_double_latency.p4", {38, 69, 38, 69, 6, 6, 4, 4, 4, 4}},
     };
     for (const auto& [series, values] : expected) {
         EXPECT_EQ(ValuesOf(rows, series), values) << series;
@@ -144,7 +144,7 @@ TEST(LatencyRows, AthlonXpFiguresOfThe3DNowLoopsWhereTheyArePublished) {
     // no figure for the kernel-less DIV 24bit nor for DIV 14bit, whose
     // iterations do not wait for each other. Those rows keep their bar
     // position without a bar, so that the rows stay aligned with "Current".
-    const auto reference = RowsOf(LatencyRows(NumberedFigures()), "Series10");
+    const auto reference = RowsOf(LatencyRows(NumberedFigures()), "3dnow_latency.athlon");
     ASSERT_EQ(reference.size(), 7u);
     const struct {
         const char* label;
@@ -171,17 +171,17 @@ TEST(LatencyRows, ReferenceLabelsWhereTheyDifferFromCurrent) {
     const auto rows = LatencyRows(NumberedFigures());
     // Same labels as "Current".
     for (const auto& [current, reference] : std::vector<std::pair<std::string, std::string>>{
-             {"Series1", "Series2"}, {"Series1", "Series3"}, {"Series7", "Series8"}, {"Series9", "Series10"},
-             {"Series11", "Series12"}, {"Series13", "Series14"}}) {
+             {"mmx_latency.current", "mmx_latency.p4"}, {"mmx_latency.current", "mmx_latency.athlon"}, {"sse_latency.current", "sse_latency.p4"}, {"3dnow_latency.current", "3dnow_latency.athlon"},
+             {"sse2_128_integer_latency.current", "sse2_128_integer_latency.p4"}, {"sse2_64_integer_latency.current", "sse2_64_integer_latency.p4"}}) {
         EXPECT_EQ(LabelsOf(rows, reference), LabelsOf(rows, current)) << reference;
     }
     const std::vector<std::string> fpu_reference{"sqrt", "div", "mul", "sub", "add"};
-    EXPECT_EQ(LabelsOf(rows, "Series5"), fpu_reference);
-    EXPECT_EQ(LabelsOf(rows, "Series6"), fpu_reference);
+    EXPECT_EQ(LabelsOf(rows, "fpu_latency.p4"), fpu_reference);
+    EXPECT_EQ(LabelsOf(rows, "fpu_latency.athlon"), fpu_reference);
 
-    std::vector<std::string> sse2_reference = LabelsOf(rows, "Series15");
+    std::vector<std::string> sse2_reference = LabelsOf(rows, "sse2_double_latency.current");
     sse2_reference[8] = "ADDPS";
-    EXPECT_EQ(LabelsOf(rows, "Series16"), sse2_reference);
+    EXPECT_EQ(LabelsOf(rows, "sse2_double_latency.p4"), sse2_reference);
 }
 
 TEST(LatencyRows, CurrentShowsCyclesToOneDecimalAndNoBarsForAChartThatDidNotRun) {
@@ -195,14 +195,14 @@ TEST(LatencyRows, CurrentShowsCyclesToOneDecimalAndNoBarsForAChartThatDidNotRun)
     figures[KernelId::MmxPaddd].cycles = 1.149;  // one cycle counting down, not 0
     figures[KernelId::FpuFsqrt].cycles = 20.96;
     const auto rows = LatencyRows(figures);
-    EXPECT_EQ(ValuesOf(rows, "Series1"), (std::vector<double>{3, 3, 3, 3, 1.1, 3}));
-    EXPECT_EQ(ValuesOf(rows, "Series4"), (std::vector<double>{21.0, 3, 3, 3, 3}));
+    EXPECT_EQ(ValuesOf(rows, "mmx_latency.current"), (std::vector<double>{3, 3, 3, 3, 1.1, 3}));
+    EXPECT_EQ(ValuesOf(rows, "fpu_latency.current"), (std::vector<double>{21.0, 3, 3, 3, 3}));
     // SSE, 3DNow! and SSE2 did not run: their "Current" series get nothing
     // (a bar of 0 would read as the fastest), their reference series all rows.
-    for (const char* series : {"Series7", "Series9", "Series11", "Series13", "Series15"}) {
+    for (const char* series : {"sse_latency.current", "3dnow_latency.current", "sse2_128_integer_latency.current", "sse2_64_integer_latency.current", "sse2_double_latency.current"}) {
         EXPECT_TRUE(RowsOf(rows, series).empty()) << series;
     }
-    EXPECT_EQ(RowsOf(rows, "Series8").size(), 10u);
+    EXPECT_EQ(RowsOf(rows, "sse_latency.p4").size(), 10u);
     EXPECT_EQ(rows.size(), 105u - 10 - 7 - 6 - 3 - 10);
 
     // 3DNow! ran: its chart has every bar, the kernel-less DIV 24bit at 0.
@@ -212,7 +212,7 @@ TEST(LatencyRows, CurrentShowsCyclesToOneDecimalAndNoBarsForAChartThatDidNotRun)
             figures[entry.id].cycles = 4.04;
         }
     }
-    EXPECT_EQ(ValuesOf(LatencyRows(figures), "Series9"), (std::vector<double>{4, 4, 0, 4, 4, 4, 4}));
+    EXPECT_EQ(ValuesOf(LatencyRows(figures), "3dnow_latency.current"), (std::vector<double>{4, 4, 0, 4, 4, 4, 4}));
 }
 
 TEST(LatencyTables, SeriesTitlesAsTheChartsShowThem) {
@@ -231,10 +231,10 @@ TEST(LatencyTables, SeriesTitlesAsTheChartsShowThem) {
         }
     }
     EXPECT_EQ(reference_titles, (std::vector<std::string>{
-                                    "Chart1 P4 (512 Kb cache)", "Chart1 Athlon XP (pm)", "Chart2 P4 (512 kb cache)",
-                                    "Chart2 Athlon XP (pm)", "Chart3 P4 (512 Kb cache)", "Chart4 Athlon XP (pm)",
-                                    "Chart5 P4 (512 Kb cache)", "Chart6 P4 (512 Kb cache)",
-                                    "Chart7 P4 (512 Kb cache)"}));
+                                    "mmx_latency P4 (512 Kb cache)", "mmx_latency Athlon XP (pm)", "fpu_latency P4 (512 kb cache)",
+                                    "fpu_latency Athlon XP (pm)", "sse_latency P4 (512 Kb cache)", "3dnow_latency Athlon XP (pm)",
+                                    "sse2_128_integer_latency P4 (512 Kb cache)", "sse2_64_integer_latency P4 (512 Kb cache)",
+                                    "sse2_double_latency P4 (512 Kb cache)"}));
     EXPECT_EQ(tables[1].rows[0].label, "FSQRT");
     EXPECT_EQ(tables[1].rows[0].references[0].label, "sqrt");
     EXPECT_EQ(tables[1].rows[0].references[0].cycles, 61);
@@ -275,13 +275,13 @@ TEST(ThroughputRows, ChartsOfPresentFamiliesInFillingOrder) {
     };
     const Case cases[] = {
         {{1, 1, 1, 1},
-         {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series20", 3}, {"Series21", 6}, {"Series22", 10},
-          {"Series23", 7}}},
-        {{0, 0, 0, 0}, {{"Series19", 5}}},
+         {{"mmx_throughput.current", 6}, {"fpu_throughput.current", 5}, {"sse_throughput.current", 10}, {"sse2_64_integer_throughput.current", 3}, {"sse2_128_integer_throughput.current", 6}, {"sse2_double_throughput.current", 10},
+          {"3dnow_throughput.current", 7}}},
+        {{0, 0, 0, 0}, {{"fpu_throughput.current", 5}}},
         {{1, 0, 1, 1},
-         {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series20", 3}, {"Series21", 6}, {"Series22", 10}}},
-        {{1, 1, 1, 0}, {{"Series17", 6}, {"Series19", 5}, {"Series18", 10}, {"Series23", 7}}},
-        {{0, 1, 0, 0}, {{"Series19", 5}, {"Series23", 7}}},
+         {{"mmx_throughput.current", 6}, {"fpu_throughput.current", 5}, {"sse_throughput.current", 10}, {"sse2_64_integer_throughput.current", 3}, {"sse2_128_integer_throughput.current", 6}, {"sse2_double_throughput.current", 10}}},
+        {{1, 1, 1, 0}, {{"mmx_throughput.current", 6}, {"fpu_throughput.current", 5}, {"sse_throughput.current", 10}, {"3dnow_throughput.current", 7}}},
+        {{0, 1, 0, 0}, {{"fpu_throughput.current", 5}, {"3dnow_throughput.current", 7}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SeriesRuns(ThroughputRows(2'000'000'000, c.flags, NumberedFigures())), c.series);
@@ -312,19 +312,19 @@ TEST(ThroughputRows, LabelsAndKernelsInTheirChartOrder) {
         seen.insert(row.value);
     }
     EXPECT_EQ(seen.size(), 47u) << "every slot has exactly one throughput bar";
-    EXPECT_EQ(LabelsOf(rows, "Series17"),
+    EXPECT_EQ(LabelsOf(rows, "mmx_throughput.current"),
               (std::vector<std::string>{"PMULLW", "PMULHW", "PSUBUSW", "PSUBB", "PADDW", "PADDD"}));
-    EXPECT_EQ(LabelsOf(rows, "Series19"), (std::vector<std::string>{"FDIV", "FSQRT", "FMUL", "FSUB", "FADD"}));
-    EXPECT_EQ(LabelsOf(rows, "Series18"),
+    EXPECT_EQ(LabelsOf(rows, "fpu_throughput.current"), (std::vector<std::string>{"FDIV", "FSQRT", "FMUL", "FSUB", "FADD"}));
+    EXPECT_EQ(LabelsOf(rows, "sse_throughput.current"),
               (std::vector<std::string>{"SQRTPS", "SQRTSS", "DIVPS", "DIVPSS", "MULPS", "MULSS", "SUBPS", "SUBSS",
                                         "ADDPS", "ADDSS"}));
-    EXPECT_EQ(LabelsOf(rows, "Series20"), (std::vector<std::string>{"PMULUDQ", "PSUBQ", "PADDQ"}));
-    EXPECT_EQ(LabelsOf(rows, "Series21"),
+    EXPECT_EQ(LabelsOf(rows, "sse2_64_integer_throughput.current"), (std::vector<std::string>{"PMULUDQ", "PSUBQ", "PADDQ"}));
+    EXPECT_EQ(LabelsOf(rows, "sse2_128_integer_throughput.current"),
               (std::vector<std::string>{"PMULUDQ", "PMULHUW", "PSUBQ", "PSUBB", "PADDQ", "PADDB"}));
-    EXPECT_EQ(LabelsOf(rows, "Series22"),
+    EXPECT_EQ(LabelsOf(rows, "sse2_double_throughput.current"),
               (std::vector<std::string>{"SQRTSD", "SQRTPD", "DIVSD", "DIVPD", "MULSD", "MULPD", "SUBSD", "SUBPD",
                                         "ADDSD", "ADDPD"}));
-    EXPECT_EQ(LabelsOf(rows, "Series23"), (std::vector<std::string>{"SQRT 24bit", "SQRT 15bit", "DIV 24bit",
+    EXPECT_EQ(LabelsOf(rows, "3dnow_throughput.current"), (std::vector<std::string>{"SQRT 24bit", "SQRT 15bit", "DIV 24bit",
                                                                     "DIV 14bit", "PFMUL", "PFSUB", "PFADD"}));
 }
 
@@ -335,9 +335,9 @@ TEST(ThroughputRows, ExactTicksPerIterationNeverGiveZeroForAKernelThatRan) {
     figures[KernelId::FpuFmul].ticks_per_iteration = 0.72;   // faster than one tick per iteration
     figures[KernelId::FpuFsub].ticks_per_iteration = 2.5;    // truncated only after the division
     const auto rows = ThroughputRows(2'000'000'000, {1, 1, 1, 1}, figures);
-    EXPECT_EQ(ValuesOf(rows, "Series23"), (std::vector<double>{666, 666, 0, 666, 666, 666, 666}));
-    EXPECT_EQ(ValuesOf(rows, "Series19"), (std::vector<double>{666, 666, 2777, 800, 666}));
-    EXPECT_EQ(LabelsOf(rows, "Series19")[2], "FMUL");
+    EXPECT_EQ(ValuesOf(rows, "3dnow_throughput.current"), (std::vector<double>{666, 666, 0, 666, 666, 666, 666}));
+    EXPECT_EQ(ValuesOf(rows, "fpu_throughput.current"), (std::vector<double>{666, 666, 2777, 800, 666}));
+    EXPECT_EQ(LabelsOf(rows, "fpu_throughput.current")[2], "FMUL");
 }
 
 TEST(ThroughputValue, ExactTicksDividedThenTruncatedToMillions) {

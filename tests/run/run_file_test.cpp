@@ -15,6 +15,7 @@
 #include "cpuinfo/processor_page.h"
 #include "support/fixtures.h"
 #include "support/temp_directory.h"
+#include "text/ansi_text.h"
 
 namespace quintrel {
 namespace {
@@ -48,7 +49,15 @@ RunRecord SampleRun() {
     figures.logical_processor = 3;
     figures.core_type = "performance";
     RunProcessor processor{"AuthenticAMD", "0A10F11", "AMD EPYC 7B13 \xB5", "Athlon ST", "Clawhammer", "Zen 3", "KVM"};
-    return RecordOfRun(figures, 2'596'356'203, processor, "quintrel-cli", "0.17", "2026-12-12T20:15:03Z");
+    RunOutcome outcome;
+    outcome.state.Figures = figures;
+    outcome.state.TscPerSecond = 2'596'356'203;
+    outcome.program = "quintrel-cli";
+    outcome.program_version = "0.17";
+    outcome.date = "2026-12-12T20:15:03Z";
+    RunRecord run = RecordOfRun(outcome);
+    run.processor = processor;
+    return run;
 }
 
 TEST(RunFile, RoundTripKeepsEveryFigureAndText) {
@@ -153,7 +162,8 @@ TEST(RunFile, TheProcessorComesFromThePagesIdentification) {
         FormActivate(page, sources);
     }
     const RunProcessor expected{"AuthenticAMD", "0A10F11", "AMD EPYC", "EPYC", "Genoa", "Zen 4", "KVM"};
-    EXPECT_EQ(ProcessorOfPage(page), expected);
+    ASSERT_TRUE(page.Identified().has_value());
+    EXPECT_EQ(ProcessorOf(*page.Identified()), expected);
     // A processor of the legacy tables: their name and codename, no
     // microarchitecture, no hypervisor.
     {
@@ -165,7 +175,8 @@ TEST(RunFile, TheProcessorComesFromThePagesIdentification) {
     }
     const RunProcessor northwood{"GenuineIntel", "0000F24", "Intel(R) Pentium(R) 4 CPU 1.60GHz", "Pentium 4a",
                                  "Northwood", "", ""};
-    EXPECT_EQ(ProcessorOfPage(page), northwood);
+    ASSERT_TRUE(page.Identified().has_value());
+    EXPECT_EQ(ProcessorOf(*page.Identified()), northwood);
 }
 
 // The run files kept as fixtures name their processors as this program's
@@ -291,6 +302,84 @@ TEST(RunFile, TitleNamesTheProcessorAndFitsTheLegend) {
     EXPECT_EQ(title, "Intel(R) Co... @ 3.70GHz");
     run.processor.brand = "A\x7F" "B";  // a recorded brand string holding DEL
     EXPECT_EQ(RunTitle(run), "A?B");
+}
+
+}  // namespace
+}  // namespace quintrel
+
+namespace quintrel {
+namespace {
+
+// The processor of a run comes from its identification alone: a processor of
+// the legacy tables and one of the modern table, from their recordings.
+TEST(RunRecord, ProcessorIsTheIdentifications) {
+    struct Case {
+        const char* dump;
+        RunProcessor expected;
+    };
+    const Case cases[] = {
+        {"GenuineIntel0000F24_P4_Northwood_CPUID.txt",
+         {"GenuineIntel", "0000F24", "", "", "Northwood", ""}},
+        {"AuthenticAMD0A60F12_K19_Raphael_04_CPUID.txt",
+         {"AuthenticAMD", "0A60F12", "", "Ryzen 9", "Raphael", "Zen 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        const Identification id = Identify(test::LoadRecordedCpu(c.dump));
+        RunProcessor processor = ProcessorOf(id);
+        EXPECT_EQ(processor.vendor, c.expected.vendor);
+        EXPECT_EQ(processor.signature, c.expected.signature);
+        EXPECT_EQ(processor.codename, c.expected.codename);
+        EXPECT_EQ(processor.microarchitecture, c.expected.microarchitecture);
+        if (!c.expected.name.empty()) EXPECT_EQ(processor.name, c.expected.name);
+        EXPECT_EQ(processor.brand, Trimmed(id.brand));
+        EXPECT_TRUE(processor.brand.empty() || (processor.brand.front() != ' ' && processor.brand.back() != ' '));
+    }
+}
+
+// One list of warnings, whoever shows them.
+TEST(RunRecord, WarningsFollowTheRun) {
+    RunOutcome outcome;
+    outcome.state.Figures.runs = 1;
+    outcome.state.Figures.source = CycleSource::Calibrated;
+    for (const KernelEntry& entry : kKernelTable) {
+        if (entry.family == KernelFamily::Fpu || entry.family == KernelFamily::Sse) {
+            outcome.state.Figures[entry.id] = KernelFigures{true, 10, 20, 2.0, 2.0, 2.0, 2.0};
+        }
+    }
+    outcome.state.Figures[KernelId::SseAddps].cycles = 0;
+    const auto kinds = [](const RunRecord& run) {
+        std::vector<RunWarningKind> out;
+        for (const RunWarning& warning : RunWarnings(run)) out.push_back(warning.kind);
+        return out;
+    };
+    RunRecord run = RecordOfRun(outcome);
+    using W = RunWarningKind;
+    EXPECT_EQ(kinds(run), (std::vector<W>{W::FamilyNotRun, W::FamilyNotRun, W::FamilyNotRun, W::ZeroFigure}));
+    EXPECT_EQ(RunWarningTexts(run).front(), "MMX not run on this processor: its tables show no figures.");
+    EXPECT_EQ(RunWarningLine(RunWarnings(run)), "");
+
+    outcome.state.Figures.priority_raised = false;
+    outcome.state.Figures.busy = true;
+    run = RecordOfRun(outcome);
+    EXPECT_EQ(kinds(run).back(), W::Busy);
+    EXPECT_EQ(RunWarningLine(RunWarnings(run)), "Figures may be high: busy, low priority");
+    outcome.state.Figures.busy = false;
+    EXPECT_EQ(RunWarningLine(RunWarnings(RecordOfRun(outcome))), "Figures may be high: priority not raised");
+    outcome.state.Figures.priority_raised = true;
+    outcome.state.Figures.busy = true;
+    EXPECT_EQ(RunWarningLine(RunWarnings(RecordOfRun(outcome))), "Figures may be high: the machine was busy");
+}
+
+// quintrel-cli --benchmark --json holds its run file under "benchmark".
+TEST(RunFile, TheBenchmarkDocumentOfQuintrelCliReadsAsItsRun) {
+    const RunRecord run = SampleRun();
+    const std::string document = "{\"program\": \"quintrel-cli\", \"version\": \"0.17\", \"source\": \"this machine\", "
+                                 "\"benchmark\": " + FormatRunFile(run) + "}";
+    EXPECT_EQ(ParseRunFile(document, "run.json"), run);
+    // A document without a run file in it is still refused.
+    EXPECT_THROW(ParseRunFile("{\"benchmark\": {\"flags\": {}}}", "x.json"), RunFileError);
+    EXPECT_THROW(ParseRunFile("{\"benchmark\": 3}", "x.json"), RunFileError);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_widgets.h"
-#include "toolkit/text.h"
+#include "text/ansi_text.h"
 
 namespace quintrel {
 namespace {
@@ -121,13 +121,7 @@ TEST(Label, FontIsInheritedUntilSetAndColourCanChangeAlone) {
     EXPECT_EQ(label.GetFont().size, 8);
 }
 
-TEST(Text, Win1252IsConvertedForDisplay) {
-    EXPECT_EQ(Utf8FromWin1252("K\xB5OP"), "K\xC2\xB5OP");
-    EXPECT_EQ(Utf8FromWin1252("\x80"), "\xE2\x82\xAC");
-    EXPECT_EQ(Utf8FromWin1252("\x81"), "\xC2\x81");
-    EXPECT_EQ(Utf8FromWin1252("\xFF"), "\xC3\xBF");
-    EXPECT_EQ(Utf8FromWin1252("plain"), "plain");
-
+TEST(Label, KeepsItsWindows1252Caption) {
     Form form("Form1");
     Label& label = form.AddLabel("Label129", Bounds{168, 8, 0, 13}, "Kb");
     label.SetCaption("K\xB5OP");

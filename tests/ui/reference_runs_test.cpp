@@ -20,6 +20,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "ui/chart_design.h"
 #include "ui/forms.h"
 #include "ui/reference_runs.h"
 #include "ui/unit1.h"
@@ -65,10 +66,10 @@ TEST_F(ReferenceRunsTest, EveryChartGetsTheRunInItsRowOrder) {
     const RunRecord p4 = LoadRunFile(RunFileOf("pentium4-northwood.json"));
     for (const LatencyTable& table : LatencyTables()) {
         SCOPED_TRACE(std::string(table.chart));
-        const Chart& chart = Form1->FindChart(table.chart);
+        const Chart& chart = Form1->FindChart(ChartComponent(table.chart));
         ASSERT_EQ(chart.SeriesCount(), 2 + table.reference_count);
         const Series& added = chart.SeriesAt(chart.SeriesCount() - 1);
-        EXPECT_EQ(added.Name(), std::string(table.chart) + "Run1");
+        EXPECT_EQ(added.Name(), chart.Name() + "Run1");
         EXPECT_EQ(added.Title(), RunTitle(p4));
         EXPECT_EQ(added.SeriesColor(), AddedColor(0));
         EXPECT_FALSE(added.MarksVisible());

@@ -372,14 +372,15 @@ TEST_F(StartButtonTest, ErrorEndsTheRunWithCursorAndPriorityRestoredAndIsShown) 
 TEST(AppendRows, AddsInOrderAndLeavesEverythingAsItWasWhenASeriesIsMissing) {
     Form form("Form1");
     Series& current = form.AddChart("Chart1", Bounds{0, 0, 200, 100}).AddSeries("Series1", "Current", kRed);
-    const ChartRow rows[] = {{"Series1", "PMULHW", 3}, {"Series1", "PMULLW", 4}};
+    // Rows name the catalogue's series; the window's component shows them.
+    const ChartRow rows[] = {{"mmx_latency.current", "PMULHW", 3}, {"mmx_latency.current", "PMULLW", 4}};
     AppendRows(form, rows);
     AppendRows(form, rows);
     ASSERT_EQ(current.Count(), 4);
     EXPECT_EQ(current.Point(3).label, "PMULLW");
     EXPECT_EQ(current.Point(3).value, 4);
 
-    const ChartRow with_missing[] = {{"Series1", "PSUBB", 2}, {"Series2", "PSUBB", 2}};
+    const ChartRow with_missing[] = {{"mmx_latency.current", "PSUBB", 2}, {"mmx_latency.p4", "PSUBB", 2}};
     EXPECT_THROW(AppendRows(form, with_missing), ComponentNotFound);
     EXPECT_EQ(current.Count(), 4);
 }

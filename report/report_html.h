@@ -24,11 +24,6 @@ struct SharedReport {
     std::vector<RunRecord> references;    // runs added for comparison
 };
 
-// The warnings a reader of the run should see: families that did not run,
-// kernels that ran without a figure, figures that are counter ticks rather
-// than core cycles.
-std::vector<std::string> RunWarnings(const RunRecord& run);
-
 std::string SharedReportHtml(const SharedReport& report);
 
 }  // namespace quintrel

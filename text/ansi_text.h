@@ -1,4 +1,5 @@
-// The program's texts are 8-bit Windows-1252 strings; Linux hands out UTF-8.
+// The program's texts are 8-bit Windows-1252 strings; Linux, Qt, terminals
+// and JSON want UTF-8. Every conversion between the two goes through here.
 #pragma once
 
 #include <string>
@@ -17,5 +18,9 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // undefined (81h, 8Dh, 8Fh, 90h, 9Dh) become U+FFFD, the replacement
 // character. The result is always well-formed UTF-8.
 std::string Windows1252ToUtf8(std::string_view ansi);
+
+// `text` without the blanks (spaces) at either end: brand strings come
+// padded with them.
+std::string Trimmed(std::string_view text);
 
 }  // namespace quintrel

@@ -1,15 +1,16 @@
-#include "run/report_html.h"
+#include "report/report_html.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <optional>
 
+#include "charts/chart_catalogue.h"
 #include "cpuinfo/processor_page.h"
-#include "platform/ansi_text.h"
-#include "run/benchmark.h"
+#include "text/ansi_text.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
+#include "run/run_record.h"
 
 namespace quintrel {
 namespace {
@@ -60,11 +61,14 @@ std::string Hex(RunColor c) {
     return text;
 }
 
-constexpr RunColor kCurrentColor{255, 0, 0};
-constexpr RunColor kP4Color{0, 128, 255};
-constexpr RunColor kAthlonColor{255, 255, 0};
+// A series' colour as the windows draw it: from the chart catalogue.
+RunColor ColorOf(std::string_view series_key) {
+    const Color color = CatalogueSeries(series_key).color;
+    return RunColor{color.red, color.green, color.blue};
+}
 
-RunColor ReferenceColor(std::string_view title) { return title.starts_with("P4") ? kP4Color : kAthlonColor; }
+// "Current" is drawn in the same colour on every chart.
+RunColor CurrentColor() { return ColorOf(LatencyTables().front().current.name); }
 
 std::string CellText(const ComparisonCell& cell) {
     switch (cell.status) {
@@ -121,8 +125,7 @@ std::string BarPicture(const ComparisonTable& table, const std::vector<RunColor>
         }
         for (std::size_t i = 0; i < row.references.size(); ++i) {
             const std::optional<std::int32_t> cycles = row.references[i].cycles;
-            group_bars.push_back({cycles ? static_cast<double>(*cycles) : -1.0,
-                                  ReferenceColor(table.reference_series[i].title)});
+            group_bars.push_back({cycles ? static_cast<double>(*cycles) : -1.0, ColorOf(table.reference_series[i].name)});
         }
         int bar_y = y + 2;
         for (const Bar& bar : group_bars) {
@@ -174,39 +177,6 @@ svg.bars text.v{font-size:11px;fill:#333}
 
 }  // namespace
 
-std::vector<std::string> RunWarnings(const RunRecord& run) {
-    std::vector<std::string> warnings;
-    for (const KernelFamily family :
-         {KernelFamily::Mmx, KernelFamily::Fpu, KernelFamily::ThreeDNow, KernelFamily::Sse, KernelFamily::Sse2}) {
-        bool listed = false, ran = false;
-        for (const KernelEntry& entry : kKernelTable) {
-            if (entry.family != family || entry.run == nullptr) continue;
-            if (const KernelRecord* record = run.Find(entry.name)) {
-                listed = true;
-                ran = ran || record->ran;
-            }
-        }
-        if (listed && !ran) {
-            warnings.push_back(std::string(FamilyName(family)) + " not run on this processor: its tables show no figures.");
-        }
-    }
-    for (const KernelRecord& kernel : run.kernels) {
-        const std::optional<double> figure = kernel.cycles ? kernel.cycles : kernel.ticks;
-        if (kernel.ran && figure && *figure == 0) {
-            warnings.push_back(kernel.kernel + " ran in less than one counter tick per iteration: its figure reads 0.");
-        }
-    }
-    const std::vector<std::string> conditions = RunConditionWarnings(run.priority_raised, run.busy);
-    warnings.insert(warnings.end(), conditions.begin(), conditions.end());
-    warnings.insert(warnings.end(), run.measurement_warnings.begin(), run.measurement_warnings.end());
-    if (run.clock.cycle_source == kCycleSourceCounterTicks) {
-        warnings.push_back(
-            "The figures are counter ticks per iteration, truncated: where the counter does not run at the core "
-            "clock they are not core cycles.");
-    }
-    return warnings;
-}
-
 std::string SharedReportHtml(const SharedReport& report) {
     const RunRecord& run = report.run;
     std::string html =
@@ -223,7 +193,7 @@ std::string SharedReportHtml(const SharedReport& report) {
         for (const PageRow& row : report.page->Rows()) {
             if (row.value.empty() && row.caption.empty()) continue;
             // The version line's design caption: this system gives no version line.
-            if (row.value_name == "Label192" && row.value == "Label192") continue;
+            if (row.key == "version_line" && row.value == row.value_name) continue;
             std::string caption = row.row_caption.empty() ? row.caption : row.row_caption + " " + row.caption;
             html += "<tr><th>" + Html(caption) + "</th><td>" + Html(row.value) +
                     (row.unit.empty() || row.value.empty() ? "" : " " + Html(row.unit)) + "</td></tr>\n";
@@ -284,7 +254,7 @@ std::string SharedReportHtml(const SharedReport& report) {
     html += "</table></div>\n";
 
     // Warnings.
-    std::vector<std::string> warnings = RunWarnings(run);
+    const std::vector<std::string> warnings = RunWarningTexts(run);
     if (!warnings.empty()) {
         html += "<h2>Warnings</h2>\n<ul class=warnings>\n";
         for (const std::string& warning : warnings) html += "<li>" + Html(warning) + "</li>\n";
@@ -293,14 +263,14 @@ std::string SharedReportHtml(const SharedReport& report) {
 
     // Latency.
     std::vector<const RunRecord*> runs{&run};
-    std::vector<RunColor> colors{kCurrentColor};
+    std::vector<RunColor> colors{CurrentColor()};
     for (std::size_t i = 0; i < report.references.size(); ++i) {
         runs.push_back(&report.references[i]);
         colors.push_back(kAddedRunColors[i % kMaxAddedRuns]);
     }
     const Comparison comparison = CompareRuns(runs);
     html += "<h2>Latency: cycles per iteration</h2>\n<p>Lower is better. Columns: ";
-    html += "<span class=swatch style=\"background:" + Hex(kCurrentColor) + "\"></span>Current (this run)";
+    html += "<span class=swatch style=\"background:" + Hex(CurrentColor()) + "\"></span>Current (this run)";
     for (std::size_t i = 0; i < report.references.size(); ++i) {
         html += ", <span class=swatch style=\"background:" + Hex(colors[i + 1]) + "\"></span>" +
                 Html(RunTitle(report.references[i], 0)) + " (" + Html(report.references[i].date.substr(0, 10)) + ")";

@@ -10,7 +10,8 @@
 
 #include "cpuinfo/cpuid_source.h"
 #include "cpuinfo/processor_page.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
+#include "run/run_record.h"
 #include "run/run_file.h"
 #include "run/run_record.h"
 #include "support/fixtures.h"
@@ -73,7 +74,7 @@ ProcessorPage PageOf(const std::string& file) {
 TEST(ReportHtml, MicroarchitectureAndHypervisorAfterTheCodename) {
     const ProcessorPage vm = PageOf("AuthenticAMD0A10F11_K19_Genoa_KVM_CPUID.txt");
     RunRecord run;
-    run.processor = ProcessorOfPage(vm);
+    run.processor = ProcessorOf(*vm.Identified());
     const std::string html = SharedReportHtml(SharedReport{&vm, run, {}});
     EXPECT_NE(html.find("<tr><th>Codename;</th><td>Genoa</td></tr>\n"
                         "<tr><th>Microarchitecture:</th><td>Zen 4</td></tr>\n"
@@ -112,8 +113,14 @@ TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
     figures[KernelId::Sse2Sqrtsd].left_out = 500;
     figures[KernelId::Sse2Sqrtsd].fault = "all 500 samples were disturbed";
     SharedReport report;
-    report.run = RecordOfRun(figures, 2'000'000'000, RunProcessor{"GenuineIntel"}, "quintrel-cli", "0.17",
-                             "2026-12-13T01:00:00Z");
+    RunOutcome outcome;
+    outcome.state.Figures = figures;
+    outcome.state.TscPerSecond = 2'000'000'000;
+    outcome.program = "quintrel-cli";
+    outcome.program_version = "0.17";
+    outcome.date = "2026-12-13T01:00:00Z";
+    report.run = RecordOfRun(outcome);
+    report.run.processor = RunProcessor{"GenuineIntel", "", "", "", "", "", ""};
     const std::string html = SharedReportHtml(report);
     for (const char* expected : {
              "<tr><th>Logical processor</th><td>1 (performance core)</td></tr>",

@@ -1,4 +1,4 @@
-#include "platform/ansi_text.h"
+#include "text/ansi_text.h"
 
 #include <cstdint>
 
@@ -96,6 +96,12 @@ std::string Windows1252ToUtf8(std::string_view ansi) {
         }
     }
     return out;
+}
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
 }
 
 }  // namespace quintrel
