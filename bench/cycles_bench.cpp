@@ -33,6 +33,7 @@
 
 #include "cpuinfo/cls_id.h"
 #include "cpuinfo/cpuid.h"
+#include "cpuinfo/identify.h"
 #include "measure/cycle_meter.h"
 #include "measure/fpu_control.h"
 #include "measure/samples.h"
@@ -173,9 +174,8 @@ int main(int argc, char** argv) {
         }
     }
     SetProgramFpuControlWord();
-    ReadFeatureFlags();
-    ReadExtendedFeatures();
-    const std::vector<const KernelEntry*> kernels = RunSchedule(kKernelTable, CurrentFamilyFlags());
+    const std::vector<const KernelEntry*> kernels =
+        RunSchedule(kKernelTable, FamilyFlagsOf(Identify(CurrentCpuidSource())));
     const bool calibrate = ChooseCycleSource(RunSettings::CurrentClockFacts(), false) == CycleSource::Calibrated;
 
     // simple, quick, simple, full, simple, quick, simple, full, simple, quick, simple

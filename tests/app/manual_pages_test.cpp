@@ -16,7 +16,7 @@
 #include "capture/chart_export.h"
 #include "capture/html_report.h"
 #include "cli/options.h"
-#include "run/report_html.h"
+#include "report/report_html.h"
 #include "ui/unit1.h"
 
 namespace quintrel {

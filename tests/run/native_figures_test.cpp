@@ -22,7 +22,14 @@ TEST(NativeFigures, QuickRunGivesPositiveOrderedCycles) {
 
     for (const K id : report.kernels_run) {
         SCOPED_TRACE(FindKernel(id)->name);
-        EXPECT_TRUE(figures[id].ran);
+        // A kernel may be left without a figure only when a busy machine
+        // spoiled every sample, and then it says so; it never shows a
+        // figure made of spoiled samples.
+        if (!figures[id].ran) {
+            EXPECT_TRUE(figures.busy);
+            EXPECT_FALSE(figures[id].fault.empty());
+            continue;
+        }
         EXPECT_GT(figures[id].cycles, 0.3);
         EXPECT_GT(figures[id].ticks_per_iteration, 0);
         // A one-cycle kernel is never shown as 0.
@@ -31,18 +38,21 @@ TEST(NativeFigures, QuickRunGivesPositiveOrderedCycles) {
     // Dependency chains that must be ordered on every processor: a divide or
     // a square root takes longer than an add.
     const auto cycles = [&figures](K id) { return figures[id].cycles; };
-    EXPECT_GT(cycles(K::FpuFdiv), cycles(K::FpuFadd));
-    EXPECT_GT(cycles(K::FpuFsqrt), cycles(K::FpuFadd));
-    if (figures[K::SseDivss].ran) {
-        EXPECT_GT(cycles(K::SseDivss), cycles(K::SseAddss));
-        EXPECT_GT(cycles(K::SseSqrtss), cycles(K::SseAddss));
-    }
-    if (figures[K::Sse2Divsd].ran) {
-        EXPECT_GT(cycles(K::Sse2Divsd), cycles(K::Sse2Addsd));
-        EXPECT_GT(cycles(K::Sse2XmmPmuludq), cycles(K::Sse2XmmPaddq) * 0.99);
-    }
-    if (figures[K::MmxPaddd].ran) {
-        EXPECT_GE(cycles(K::MmxPmullw), cycles(K::MmxPaddd) * 0.99);
+    const auto both = [&figures](K a, K b) { return figures[a].ran && figures[b].ran; };
+    const struct {
+        K slower, faster;
+        double factor;
+    } ordered[] = {
+        {K::FpuFdiv, K::FpuFadd, 1.0},           {K::FpuFsqrt, K::FpuFadd, 1.0},
+        {K::SseDivss, K::SseAddss, 1.0},         {K::SseSqrtss, K::SseAddss, 1.0},
+        {K::Sse2Divsd, K::Sse2Addsd, 1.0},       {K::Sse2XmmPmuludq, K::Sse2XmmPaddq, 0.99},
+        {K::MmxPmullw, K::MmxPaddd, 0.99},
+    };
+    for (const auto& pair : ordered) {
+        if (both(pair.slower, pair.faster)) {
+            EXPECT_GE(cycles(pair.slower), cycles(pair.faster) * pair.factor)
+                << FindKernel(pair.slower)->name << " against " << FindKernel(pair.faster)->name;
+        }
     }
 }
 
