@@ -50,7 +50,7 @@ inline constexpr double kKeepBand = 0.04;
 // A second group counts as a second speed with at least this share of the
 // samples and a centre at least kTwoSpeedRatio times the other's.
 inline constexpr double kTwoSpeedShare = 0.10;
-inline constexpr double kTwoSpeedRatio = 1.2;
+inline constexpr double kTwoSpeedRatio = 1.05;
 // ... and its middle 80 % within this share of its centre.
 inline constexpr double kTwoSpeedTightness = 0.02;
 // A sample below the loop's floor by more than this share is a faulty one.

@@ -84,10 +84,18 @@ TEST(AnalyseSamples, AFewStragglersAreNoSecondSpeed) {
     const SampleVerdict neighbour = AnalyseSamples(scattered, 1.0);
     EXPECT_EQ(neighbour.note, "");
     EXPECT_EQ(neighbour.left_out, 40u);
-    // Two groups only 10 % apart are one speed with a wide spread, not two.
+}
+
+TEST(AnalyseSamples, TwoTightGroupsCloseTogetherAreTwoSpeeds) {
+    // Half the samples at 2.0, half at 2.2, each to the cycle: the figure is
+    // the faster speed every time, not whichever group happened to be the
+    // larger (a Zen 4's SQRTSD loop runs at 8.34 and 8.94 in this way).
     const SampleVerdict close = AnalyseSamples(Series(200, 2.0, 2, 2.2), 1.0);
-    EXPECT_EQ(close.note, "");
-    EXPECT_EQ(close.left_out, 100u);
+    EXPECT_DOUBLE_EQ(close.cycles, 2.0);
+    EXPECT_NE(close.note, "");
+    EXPECT_EQ(close.left_out, 0u);
+    const SampleVerdict slow_first = AnalyseSamples(Series(200, 2.2, 3, 2.0), 1.0);
+    EXPECT_DOUBLE_EQ(slow_first.cycles, 2.0);
 }
 
 TEST(AnalyseSamples, StatisticsOfTheKeptSamples) {
