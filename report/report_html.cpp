@@ -175,6 +175,60 @@ svg.bars text.v{font-size:11px;fill:#333}
 </style>
 )";
 
+// The instruction forms of every run that measured them (this run's, an
+// added run's from quintrel-cli --instructions --save-run): a table per
+// family, a latency and a throughput column per such run, a row per form in
+// the order the first run lists them. Empty where no run has forms.
+std::string FormsSection(const std::vector<const RunRecord*>& runs) {
+    std::vector<const RunRecord*> with_forms;
+    for (const RunRecord* r : runs) {
+        if (!r->forms.empty()) with_forms.push_back(r);
+    }
+    if (with_forms.empty()) return {};
+    std::vector<std::string> families;
+    std::vector<const FormRecord*> rows;  // one per form id, first seen first
+    for (const RunRecord* r : with_forms) {
+        for (const FormRecord& form : r->forms) {
+            if (std::find(families.begin(), families.end(), form.family) == families.end()) {
+                families.push_back(form.family);
+            }
+            const bool seen = std::any_of(rows.begin(), rows.end(),
+                                          [&form](const FormRecord* row) { return row->form == form.form; });
+            if (!seen) rows.push_back(&form);
+        }
+    }
+    const auto figure = [](const std::optional<double>& value) {
+        return value ? "<td>" + Fixed(*value, 2) + "</td>" : std::string("<td class=na>&ndash;</td>");
+    };
+    std::string html =
+        "<h2>Instruction forms: core cycles</h2>\n<p>Latency: cycles from one instruction's result to the next "
+        "one's. Throughput: cycles per instruction with independent destinations. Lower is better; "
+        "&ndash; where a run did not measure the form (not run on its processor).</p>\n";
+    for (const std::string& family : families) {
+        html += "<div class=section>\n<h3>" + Html(family) + "</h3>\n<div class=wrap><table>\n<thead><tr><th></th>";
+        for (const RunRecord* r : with_forms) {
+            html += "<th colspan=2>" + Html(RunTitle(*r, 0)) + "</th>";
+        }
+        html += "</tr>\n<tr><th>Form</th>";
+        for (std::size_t i = 0; i < with_forms.size(); ++i) html += "<th>Latency</th><th>Throughput</th>";
+        html += "</tr></thead>\n<tbody>\n";
+        for (const FormRecord* row : rows) {
+            if (row->family != family) continue;
+            html += "<tr><td>" + Html(row->mnemonic + " " + row->operands) + "</td>";
+            for (const RunRecord* r : with_forms) {
+                const auto it = std::find_if(r->forms.begin(), r->forms.end(),
+                                             [row](const FormRecord& form) { return form.form == row->form; });
+                const bool ran = it != r->forms.end() && it->ran;
+                html += ran ? figure(it->latency) + figure(it->throughput)
+                            : "<td class=na>&ndash;</td><td class=na>&ndash;</td>";
+            }
+            html += "</tr>\n";
+        }
+        html += "</tbody></table></div>\n</div>\n";
+    }
+    return html;
+}
+
 }  // namespace
 
 std::string SharedReportHtml(const SharedReport& report) {
@@ -335,6 +389,8 @@ std::string SharedReportHtml(const SharedReport& report) {
         }
         html += "</tbody></table></div>\n</div>\n";
     }
+
+    html += FormsSection(runs);
 
     html += "<p class=meta>Written by " + Html(run.program.empty() ? std::string("quintrel") : run.program) + " " +
             Html(run.program_version) + " on " + Html(run.date) + ".</p>\n</body>\n</html>\n";

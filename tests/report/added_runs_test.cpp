@@ -133,5 +133,29 @@ TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
     }
 }
 
+TEST(SharedReportHtml, InstructionFormsOfAnyRunGetATablePerFamily) {
+    const RunRecord current = RunOf("turin-vm.json");
+    // A run without forms: no section.
+    EXPECT_EQ(SharedReportHtml(SharedReport{nullptr, current, {}}).find("Instruction forms"), std::string::npos);
+
+    // An added run of quintrel-cli --instructions: its families, its
+    // figures, and a dash for a form its processor could not run.
+    RunRecord forms = RunOf("pentium4-northwood.json");
+    FormRecord add{"vaddps-ymm", "AVX", "vaddps", "ymm, ymm, ymm", true, 3.0, 2.98, 3.02, 0.5, 0.5, 0.51};
+    FormRecord fma{"vfmadd231ps-ymm", "FMA3", "vfmadd231ps", "ymm, ymm, ymm", true, 4.0, 4.0, 4.0, 0.5, 0.5, 0.5};
+    FormRecord missing{"vaddph-zmm", "AVX-512", "vaddph", "zmm, zmm, zmm", false, {}, {}, {}, {}, {}, {}};
+    forms.forms = {add, fma, missing};
+    const std::string html = SharedReportHtml(SharedReport{nullptr, current, {forms}});
+    ASSERT_NE(html.find("<h2>Instruction forms: core cycles</h2>"), std::string::npos);
+    const std::string avx = Section(html, "AVX");
+    EXPECT_NE(avx.find("<tr><td>vaddps ymm, ymm, ymm</td><td>3.00</td><td>0.50</td></tr>"), std::string::npos) << avx;
+    EXPECT_EQ(avx.find("vfmadd231ps"), std::string::npos) << "each form under its own family";
+    EXPECT_NE(Section(html, "FMA3").find("<td>4.00</td><td>0.50</td>"), std::string::npos);
+    EXPECT_NE(Section(html, "AVX-512").find("<tr><td>vaddph zmm, zmm, zmm</td><td class=na>&ndash;</td>"),
+              std::string::npos);
+    // Only the run that has forms gets columns there.
+    EXPECT_EQ(avx.find(RunTitle(current, 0)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quintrel
