@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "forms/loop_generator.h"
+#include "platform/affinity.h"
 #include "platform/clock.h"
 
 namespace quintrel {
@@ -144,6 +145,10 @@ FormRun RunInstructionForms(const FormRunSettings& settings) {
     }
     total *= static_cast<std::size_t>(run.passes);
 
+    // The thread stays on one logical processor while it measures: another
+    // processor has another counter and, on hybrid processors, another kind
+    // of core.
+    const ThreadPin pin = ThreadPin::ToCurrentProcessor();
     CycleMeter meter(CycleMeter::Settings{.facts = settings.facts, .quick = true,
                                           .use_cycle_counter = settings.use_cycle_counter});
     run.source = meter.Source();
