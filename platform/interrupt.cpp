@@ -48,7 +48,8 @@ InterruptWatch::InterruptWatch(std::string_view words) {
     caught_signal = 0;
     line_open = 0;
     last_words_length = std::min(words.size(), sizeof last_words);
-    std::memcpy(last_words, words.data(), last_words_length);
+    // An empty view may hold no pointer at all, which memcpy must not see.
+    if (last_words_length > 0) std::memcpy(last_words, words.data(), last_words_length);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
