@@ -24,12 +24,6 @@ bool Ran(const RunOutcome& run, KernelId id) {
 std::string Utf8(std::string_view ansi) { return DisplayText(ansi); }
 
 // A figure with a fixed number of decimals, "." as the separator.
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
 // A figure of a kernel that ran, or null.
 json FigureOrNull(bool ran, double value) { return ran ? json(value) : json(nullptr); }
 

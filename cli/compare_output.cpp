@@ -12,12 +12,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 json Nullable(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
 json Nullable(const std::optional<std::int32_t>& value) { return value ? json(*value) : json(nullptr); }
 

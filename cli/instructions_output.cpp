@@ -19,12 +19,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
 std::string FormName(const InstructionForm& form) {
     return form.operands.empty() ? std::string(form.mnemonic)
                                  : std::string(form.mnemonic) + " " + std::string(form.operands);

@@ -1,5 +1,7 @@
 #include "cli/text.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "text/ansi_text.h"
@@ -54,6 +56,12 @@ std::string TextTable(const std::vector<std::vector<std::string>>& cells) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
     }
+    return text;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 

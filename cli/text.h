@@ -13,6 +13,9 @@ namespace quintrel {
 // "µ"; control characters (00h-1Fh, 7Fh), which a processor's vendor or brand
 // string from a recording may hold, become "?", so that no text can move the
 // cursor, end a line or send escape sequences to the terminal.
+// A figure with this many decimals, always with a point whatever the locale.
+std::string Fixed(double value, int decimals);
+
 std::string DisplayText(std::string_view ansi);
 
 // A Windows-1252 text as UTF-8 for a JSON document: every character kept
