@@ -19,8 +19,10 @@ namespace quintrel {
 
 namespace qt {
 class ChartWidget;
-struct SeriesData;
 }  // namespace qt
+
+struct ChartSeriesData;
+struct ChartLayout;
 
 // Point colour that means "the series' own colour".
 inline constexpr std::nullopt_t kSeriesColor = std::nullopt;
@@ -77,7 +79,7 @@ public:
 private:
     Chart* chart_;
     std::string name_;
-    qt::SeriesData* data_;
+    ChartSeriesData* data_;
 };
 
 enum class GradientDirection { TopBottom, BottomTop, LeftRight, RightLeft };
@@ -133,6 +135,9 @@ public:
     static Font DefaultFootFont();
 
     void Changed();  // schedules a repaint
+    // Where the title, legend, bars, labels and marks go at the chart's size
+    // now (chart_layout.h).
+    ChartLayout CurrentLayout() const;
 
     // The menu a right click on the chart opens; none while empty.
     void SetContextMenu(std::vector<ChartMenuItem> items);

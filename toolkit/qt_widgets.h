@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/chart.h"
+#include "toolkit/chart_layout.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "graphics/types.h"
@@ -164,45 +165,19 @@ private:
     bool pressed_ = false;
 };
 
-struct SeriesData {
-    std::string name;
-    std::string title;
-    Color color;
-    bool marks_visible = false;
-    int arrow_length = 8;
-    std::vector<ChartPoint> points;
-};
-
+// Holds a chart's content, lays it out for its size and paints the layout.
 class ChartWidget : public QWidget {
 public:
     explicit ChartWidget(QWidget* parent);
 
-    ChartText title;
-    ChartText foot;
-    ChartGradient gradient;
-    bool back_wall_clear = false;
-    Color back_wall_color = kWhite;
-    LegendStyle legend_style = LegendStyle::Automatic;
-    bool legend_visible = true;
-    std::vector<std::unique_ptr<SeriesData>> series;
+    ChartContent content;
     std::vector<ChartMenuItem> menu;
 
-    // What the last paint laid out: the part of the chart on view that the
-    // texts and bars keep to, the row labels and value marks drawn, the
-    // pixel size of their font, the plot area with its bar positions (the
-    // n-th from edges[n + 1] down to edges[n]), and the height of the
-    // thinnest bar drawn.
-    struct Layout {
-        QRect shown;
-        int labels_drawn = 0;
-        int marks_drawn = 0;
-        int row_pixel_size = 0;
-        QRect plot;
-        int positions = 0;
-        std::vector<double> edges;
-        int thinnest_bar = 0;
-    };
-    const Layout& LastLayout() const { return layout_; }
+    // The layout for the widget's size now: texts and bars keep to the part
+    // of the chart on view inside its parent.
+    ChartLayout CurrentLayout() const;
+    // What the last paint drew.
+    const ChartLayout& LastLayout() const { return layout_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -210,7 +185,7 @@ protected:
     void contextMenuEvent(class QContextMenuEvent* event) override;
 
 private:
-    Layout layout_;
+    ChartLayout layout_;
 };
 
 }  // namespace quintrel::qt

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/chart.h"
+#include "toolkit/chart_layout.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_widgets.h"
@@ -228,15 +229,15 @@ TEST_F(ChartTest, RowTextsStayReadableAndMarksKeepToTheirOwnRow) {
         EXPECT_LE(layout.row_pixel_size, 11);
         // Labels that would touch are left out, never drawn on one another.
         const int line = QFontMetrics(QFont("Liberation Sans", -1)).height();
-        EXPECT_LE(layout.labels_drawn * (layout.row_pixel_size + 1), layout.plot.height() + line);
+        EXPECT_LE(static_cast<int>(layout.row_labels.size()) * (layout.row_pixel_size + 1), layout.plot.height + line);
         if (c.every_label) {
-            EXPECT_EQ(layout.labels_drawn, c.rows);
+            EXPECT_EQ(static_cast<int>(layout.row_labels.size()), c.rows);
         } else {
-            EXPECT_LT(layout.labels_drawn, c.rows);
-            EXPECT_GT(layout.labels_drawn, c.rows / 6);
+            EXPECT_LT(static_cast<int>(layout.row_labels.size()), c.rows);
+            EXPECT_GT(static_cast<int>(layout.row_labels.size()), c.rows / 6);
         }
         // A mark taller than its row would cover the next row's bars.
-        EXPECT_EQ(layout.marks_drawn, c.marks ? c.rows : 0);
+        EXPECT_EQ(static_cast<int>(layout.marks.size()), c.marks ? c.rows : 0);
     }
 }
 
@@ -282,7 +283,7 @@ TEST_F(ChartTest, ATooltipReadsTheRowUnderThePointer) {
     const auto& layout = static_cast<const qt::ChartWidget*>(chart_->Widget())->LastLayout();
     ASSERT_EQ(layout.edges.size(), 3u);
     const auto tip_at = [&](int y) {
-        const QPoint at(layout.plot.center().x(), y);
+        const QPoint at(layout.plot.left + layout.plot.width / 2, y);
         QHelpEvent event(QEvent::ToolTip, at, chart_->Widget()->mapToGlobal(at));
         QApplication::sendEvent(chart_->Widget(), &event);
         return QToolTip::text().toStdString();
@@ -290,6 +291,26 @@ TEST_F(ChartTest, ATooltipReadsTheRowUnderThePointer) {
     EXPECT_EQ(tip_at(static_cast<int>((layout.edges[0] + layout.edges[1]) / 2)),
               "PADDQ\nCurrent: 41.25\nP4 (512 Kb cache): 4");
     EXPECT_EQ(tip_at(static_cast<int>((layout.edges[1] + layout.edges[2]) / 2)), "PSUBB\nCurrent: 2");
+}
+
+TEST_F(ChartTest, AShortenedLegendEntryShowsItsWholeTitleInATooltip) {
+    const std::string title =
+        "Saved on workstation-with-a-very-long-host-name.example.org, 2026-12-13 03:50, a processor of many cores";
+    chart_->AddSeries("Series1", "Current", kRed).Add(2, "PADDQ");
+    chart_->AddSeries("Series2", title, kSkyBlue).Add(3, "");
+    chart_->Grab();
+    const ChartLayout& layout = static_cast<const qt::ChartWidget*>(chart_->Widget())->LastLayout();
+    ASSERT_EQ(layout.legend_entries.size(), 2u);
+    const auto tip_at = [&](const Bounds& box) {
+        const QPoint at(box.left + box.width / 2, box.top + box.height / 2);
+        QHelpEvent event(QEvent::ToolTip, at, chart_->Widget()->mapToGlobal(at));
+        QApplication::sendEvent(chart_->Widget(), &event);
+        return event.isAccepted() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_NE(layout.legend_entries[1].text.text, title);
+    EXPECT_EQ(tip_at(layout.legend_entries[1].text.box), title);
+    // An entry drawn whole needs none.
+    EXPECT_EQ(tip_at(layout.legend_entries[0].text.box), "");
 }
 
 TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
@@ -302,7 +323,7 @@ TEST(ChartLayout, AChartLargerThanItsParentKeepsItsTextsInTheVisiblePart) {
     chart.SetFoot(ChartText{{"Millions calculations pr second"}, Alignment::Right, Chart::DefaultFootFont()});
     const PixelImage drawn = page.Grab();
     const auto& layout = static_cast<const qt::ChartWidget*>(chart.Widget())->LastLayout();
-    EXPECT_EQ(layout.shown, QRect(8, 0, 553, 521));
+    EXPECT_EQ(layout.shown, (Bounds{8, 0, 553, 521}));
     // The foot's red text lies whole inside the page, above its bottom row,
     // and the blue title starts inside it.
     int foot_bottom = -1;
