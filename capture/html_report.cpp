@@ -3,11 +3,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 #include "platform/atomic_file.h"
 #include "platform/screen_grab.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/input_blocker.h"
+#include "toolkit/screen.h"
 
 namespace quintrel {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/screen_grab.h"
 #include "platform/system.h"
 #include "toolkit/application.h"
+#include "toolkit/screen.h"
 
 namespace quintrel {
 namespace {

@@ -1,20 +1,13 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
-#include <QWindow>
 
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <vector>
 
 #include "toolkit/form.h"
@@ -30,13 +23,6 @@ Application* g_instance = nullptr;
 bool g_quit_requested = false;
 int g_quit_code = 0;
 std::uint64_t g_inactive_epoch = 0;
-CursorId g_cursor = kCursorDefault;
-std::function<void(const std::string&)> g_error_sink;
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
 
 bool IsHeadlessPlatform(const std::string& platforms) {
     return platforms.find("offscreen") != std::string::npos || platforms.find("minimal") != std::string::npos ||
@@ -54,59 +40,13 @@ void HoldMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     }
 }
 
-Qt::CursorShape ShapeFor(CursorId cursor) {
-    switch (cursor) {
-        case -1: return Qt::BlankCursor;
-        case -2: return Qt::ArrowCursor;
-        case -3: return Qt::CrossCursor;
-        case -4: return Qt::IBeamCursor;
-        case -5: return Qt::SizeAllCursor;
-        case -6: return Qt::SizeBDiagCursor;
-        case -7: return Qt::SizeVerCursor;
-        case -8: return Qt::SizeFDiagCursor;
-        case -9: return Qt::SizeHorCursor;
-        case -10: return Qt::UpArrowCursor;
-        case -11: return Qt::WaitCursor;
-        case -12: return Qt::DragMoveCursor;
-        case -13: return Qt::ForbiddenCursor;
-        case -14: return Qt::SplitVCursor;
-        case -15: return Qt::SplitHCursor;
-        case -16: return Qt::DragCopyCursor;
-        case -17: return Qt::WaitCursor;
-        case -18: return Qt::ForbiddenCursor;
-        case -19: return Qt::BusyCursor;
-        case -20: return Qt::WhatsThisCursor;
-        case -21: return Qt::PointingHandCursor;
-        case -22: return Qt::SizeAllCursor;
-        default: return Qt::ArrowCursor;
-    }
-}
-
-void ApplyCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        return;
-    }
-    if (g_cursor == kCursorDefault) {
-        while (QGuiApplication::overrideCursor() != nullptr) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-        return;
-    }
-    const QCursor cursor(ShapeFor(g_cursor));
-    if (QGuiApplication::overrideCursor() != nullptr) {
-        QGuiApplication::changeOverrideCursor(cursor);
-    } else {
-        QGuiApplication::setOverrideCursor(cursor);
-    }
-}
-
 std::string DisplayFailureMessage(const std::string& platforms, const std::vector<QString>& messages) {
     std::string message;
     if (platforms.rfind("xcb", 0) == 0) {
-        message = "cannot open a window: no X display answers at DISPLAY=\"" + Env("DISPLAY") + "\"";
+        message = "cannot open a window: no X display answers at DISPLAY=\"" + qt::EnvironmentText("DISPLAY") + "\"";
     } else if (platforms.rfind("wayland", 0) == 0) {
-        message = "cannot open a window: no usable Wayland display at WAYLAND_DISPLAY=\"" + Env("WAYLAND_DISPLAY") +
-                  "\" (and DISPLAY is unset)";
+        message = "cannot open a window: no usable Wayland display at WAYLAND_DISPLAY=\"" +
+                  qt::EnvironmentText("WAYLAND_DISPLAY") + "\" (and DISPLAY is unset)";
     } else {
         message = "cannot open a window on the platform \"" + platforms + "\"";
     }
@@ -123,6 +63,13 @@ std::string DisplayFailureMessage(const std::string& platforms, const std::vecto
 
 namespace qt {
 
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+Application* TheApplication() { return g_instance; }
+
 std::uint64_t InactiveEpoch() { return g_inactive_epoch; }
 
 QMargins& KnownFrameMargins() {
@@ -133,7 +80,8 @@ QMargins& KnownFrameMargins() {
 }  // namespace qt
 
 std::optional<std::string> MissingDisplayReason() {
-    if (!Env("QT_QPA_PLATFORM").empty() || !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty()) {
+    if (!qt::EnvironmentText("QT_QPA_PLATFORM").empty() || !qt::EnvironmentText("DISPLAY").empty() ||
+        !qt::EnvironmentText("WAYLAND_DISPLAY").empty()) {
         return std::nullopt;
     }
     return std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
@@ -167,10 +115,10 @@ Application::Application(std::string title) : title_(std::move(title)), impl_(st
     // can neither read the screen nor place its windows; a platform chosen
     // through QT_QPA_PLATFORM is kept. The offscreen platform behind it only
     // stands in when the chosen one cannot connect, which is reported below.
-    const std::string chosen = Env("QT_QPA_PLATFORM");
+    const std::string chosen = qt::EnvironmentText("QT_QPA_PLATFORM");
     std::string platforms = chosen;
     if (platforms.empty()) {
-        platforms = !Env("DISPLAY").empty() ? "xcb" : "wayland";
+        platforms = !qt::EnvironmentText("DISPLAY").empty() ? "xcb" : "wayland";
     }
     const bool headless_wanted = IsHeadlessPlatform(platforms);
     impl_->platforms = headless_wanted ? platforms : platforms + ";offscreen";
@@ -203,7 +151,7 @@ Application::Application(std::string title) : title_(std::move(title)), impl_(st
         }
     });
     g_instance = this;
-    ApplyCursor();
+    qt::ApplyCursor();
 }
 
 Application::~Application() {
@@ -283,268 +231,6 @@ bool Application::WaitUntil(const std::function<bool()>& predicate, int timeout_
         }
         QThread::msleep(1);
     }
-}
-
-namespace {
-// A message box of the program's title over the active window; without a
-// widget application, a line on standard error; where tests installed a sink,
-// the sink.
-void ShowMessage(QMessageBox::Icon icon, const std::string& message) {
-    if (g_error_sink) {
-        g_error_sink(message);
-        return;
-    }
-    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::cerr << message << '\n';
-        return;
-    }
-    const QString title = g_instance != nullptr ? QString::fromStdString(g_instance->Title()) : QString();
-    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-}  // namespace
-
-void Application::ShowError(const std::string& message) { ShowMessage(QMessageBox::Critical, message); }
-
-void Application::RunHandler(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowError(error.what());
-    } catch (...) {
-        ShowError("Unknown error");
-    }
-}
-
-void Application::SetErrorSink(std::function<void(const std::string&)> sink) { g_error_sink = std::move(sink); }
-
-namespace {
-std::function<std::vector<std::string>(const std::string&)> g_file_chooser_sink;
-
-std::vector<std::string> LocalNames(const QStringList& names) {
-    std::vector<std::string> paths;
-    for (const QString& name : names) {
-        if (!name.isEmpty()) paths.push_back(QFile::encodeName(name).toStdString());
-    }
-    return paths;
-}
-}  // namespace
-
-void Application::ShowInformation(const std::string& message) { ShowMessage(QMessageBox::Information, message); }
-
-std::vector<std::string> Application::AskFilesToOpen(const std::string& title, const std::string& filter) {
-    if (g_file_chooser_sink) return g_file_chooser_sink(title);
-    return LocalNames(QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString::fromStdString(title),
-                                                    QString(), QString::fromStdString(filter)));
-}
-
-std::vector<std::string> Application::AskFileToSave(const std::string& title, const std::string& suggested,
-                                                    const std::string& filter) {
-    if (g_file_chooser_sink) return g_file_chooser_sink(title);
-    return LocalNames({QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                                    QFile::decodeName(suggested.c_str()),
-                                                    QString::fromStdString(filter))});
-}
-
-void Application::SetFileChooserSink(std::function<std::vector<std::string>(const std::string& title)> sink) {
-    g_file_chooser_sink = std::move(sink);
-}
-
-// ---- InputBlocker ----
-
-namespace {
-
-// Whether the object is, or belongs to, the modal window in front (an error
-// box that a handler opened while input is blocked).
-bool InsideActiveModalWindow(QObject* watched) {
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) {
-        return false;
-    }
-    if (const auto* widget = qobject_cast<QWidget*>(watched)) {
-        return widget->window() == modal;
-    }
-    if (const auto* window = qobject_cast<QWindow*>(watched)) {
-        return window == modal->windowHandle();
-    }
-    return false;
-}
-
-class InputFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-            case QEvent::TabletMove:
-            case QEvent::NonClientAreaMouseButtonPress:
-            case QEvent::NonClientAreaMouseButtonRelease:
-            case QEvent::NonClientAreaMouseButtonDblClick:
-                // A box opened meanwhile must take the key or click that
-                // closes it, or the program would wait for it forever.
-                return !InsideActiveModalWindow(watched);
-            default:
-                return false;
-        }
-    }
-};
-
-int g_blockers = 0;
-InputFilter* g_filter = nullptr;
-
-}  // namespace
-
-struct InputBlocker::Impl {};
-
-InputBlocker::InputBlocker() {
-    if (g_blockers++ == 0 && QCoreApplication::instance() != nullptr) {
-        g_filter = new InputFilter;
-        QCoreApplication::instance()->installEventFilter(g_filter);
-    }
-}
-
-InputBlocker::~InputBlocker() {
-    if (--g_blockers > 0 || g_filter == nullptr) {
-        return;
-    }
-    // Let the input that queued up meanwhile arrive and be dropped.
-    if (QCoreApplication::instance() != nullptr) {
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QThread::msleep(1);
-        } while (timer.elapsed() < 20);
-        QCoreApplication::instance()->removeEventFilter(g_filter);
-    }
-    delete g_filter;
-    g_filter = nullptr;
-}
-
-// ---- Cursor and screen ----
-
-CursorId ApplicationCursor() { return g_cursor; }
-
-void SetApplicationCursor(CursorId cursor) {
-    g_cursor = cursor;
-    ApplyCursor();
-}
-
-Bounds ScreenBounds() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        return {};
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {};
-    }
-    const QRect g = screen->geometry();
-    return Bounds{g.x(), g.y(), g.width(), g.height()};
-}
-
-bool OnWaylandDesktop() {
-    if (!Env("WAYLAND_DISPLAY").empty() || Env("XDG_SESSION_TYPE") == "wayland") {
-        return true;
-    }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        return false;
-    }
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-        return true;
-    }
-    // A rootless XWayland server names its outputs "XWAYLAND0", "XWAYLAND1", ...
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name().startsWith(QStringLiteral("XWAYLAND"))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ScreenGrabSupported() { return Application::PlatformName() == "xcb" && !OnWaylandDesktop(); }
-
-PixelImage GrabScreenArea(int left, int top, int width, int height) {
-    if (width <= 0 || height <= 0 || !ScreenGrabSupported()) {
-        return {};
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {};
-    }
-    PixelImage result(width, height, kBlack);
-    const QRect wanted(left, top, width, height);
-    const QRect visible = wanted.intersected(screen->geometry());
-    if (visible.isEmpty()) {
-        return result;
-    }
-    const QImage shot = screen->grabWindow(0, visible.x(), visible.y(), visible.width(), visible.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < shot.height() && y < visible.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width() && x < visible.width(); ++x) {
-            result.SetRaw(visible.x() - left + x, visible.y() - top + y, line[x] | 0xFF000000u);
-        }
-    }
-    return result;
-}
-
-PixelImage RenderProgramWindows(int left, int top, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return {};
-    }
-    PixelImage result(width, height, kBlack);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return result;
-    }
-    std::vector<QWidget*> windows;
-    QWidget* active = QApplication::activeWindow();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->isWindow() && w != active) {
-            windows.push_back(w);
-        }
-    }
-    if (active != nullptr && active->isVisible()) {
-        windows.push_back(active);
-    }
-    const QRect wanted(left, top, width, height);
-    for (QWidget* w : windows) {
-        const QRect place = w->geometry();
-        const QRect visible = place.intersected(wanted);
-        if (visible.isEmpty()) {
-            continue;
-        }
-        const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        for (int y = visible.top(); y <= visible.bottom(); ++y) {
-            const int sy = y - place.top();
-            if (sy >= drawn.height()) {
-                break;
-            }
-            const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(sy));
-            for (int x = visible.left(); x <= visible.right(); ++x) {
-                const int sx = x - place.left();
-                if (sx >= drawn.width()) {
-                    break;
-                }
-                result.SetRaw(x - left, y - top, line[sx] | 0xFF000000u);
-            }
-        }
-    }
-    return result;
 }
 
 }  // namespace quintrel

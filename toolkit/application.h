@@ -1,5 +1,5 @@
-// The program's application object, the program-wide cursor, the screen and
-// the input filter used during long handlers.
+// The program's application object: the display it opens, its message loop,
+// and its message boxes and file choosers (dialogs.cpp).
 #pragma once
 
 #include <functional>
@@ -92,56 +92,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// While alive, mouse, key and wheel input to the program is discarded, but
-// for a modal box opened meanwhile (an error message), which stays usable. On
-// destruction the input that arrived meanwhile is flushed and dropped before
-// the filter goes, so clicks made during a long handler do not act afterwards.
-class InputBlocker {
-public:
-    InputBlocker();
-    ~InputBlocker();
-    InputBlocker(const InputBlocker&) = delete;
-    InputBlocker& operator=(const InputBlocker&) = delete;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// The program-wide cursor, as cursor identifiers: 0 is the default cursor
-// (each window shows its own), -11 the hourglass; -2 arrow, -3 cross,
-// -4 I-beam, -21 pointing hand are known too. Any value but 0 shows over all
-// of the program's windows.
-using CursorId = short;
-inline constexpr CursorId kCursorDefault = 0;
-inline constexpr CursorId kCursorArrow = -2;
-inline constexpr CursorId kCursorCross = -3;
-inline constexpr CursorId kCursorIBeam = -4;
-inline constexpr CursorId kCursorHourGlass = -11;
-inline constexpr CursorId kCursorHandPoint = -21;
-CursorId ApplicationCursor();
-// Unknown identifiers show the arrow. Works before the Application exists
-// (the cursor then takes effect when it is created).
-void SetApplicationCursor(CursorId cursor);
-
-// The primary screen's size in pixels.
-Bounds ScreenBounds();
-// The screen's pixels in the rectangle as the screen shows them (window
-// frames and other programs' windows included); parts outside the screen
-// come back black. Empty when the platform cannot read the screen.
-PixelImage GrabScreenArea(int left, int top, int width, int height);
-// Whether the program runs on a Wayland desktop: WAYLAND_DISPLAY is set,
-// XDG_SESSION_TYPE is "wayland", the platform is Wayland's, or the X server
-// is a rootless XWayland. There the X root window holds no picture of the
-// screen: reading it fails, and crashes some XWayland servers outright.
-bool OnWaylandDesktop();
-// Whether GrabScreenArea reads the real screen: on X11 only, and never on a
-// Wayland desktop.
-bool ScreenGrabSupported();
-// The program's own visible windows drawn where they stand on the screen
-// (client areas only, the active window on top), black elsewhere: what a
-// screen grab can show where the screen itself cannot be read.
-PixelImage RenderProgramWindows(int left, int top, int width, int height);
 
 }  // namespace quintrel

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/chart.h"
+#include "toolkit/application.h"
 #include "toolkit/chart_layout.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -31,6 +32,13 @@ QFont ToQFont(const Font& font);
 QString ToQString(const std::string& text);
 PixelImage ToPixelImage(const QImage& image);
 QImage ToQImage(const PixelImage& image);
+
+// An environment variable's value; empty when unset.
+std::string EnvironmentText(const char* name);
+// The Application, or null before it is made.
+Application* TheApplication();
+// Shows the program-wide cursor; needs the Application to take effect.
+void ApplyCursor();
 
 // How many times the program has stopped being the active application.
 std::uint64_t InactiveEpoch();

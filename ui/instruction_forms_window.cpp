@@ -9,6 +9,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "toolkit/input_blocker.h"
 #include "ui/chart_design.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

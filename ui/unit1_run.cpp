@@ -15,6 +15,7 @@
 #include "run/run_record.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/input_blocker.h"
 #include "ui/chart_filling.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -3,7 +3,7 @@
 // the cursor back.
 #pragma once
 
-#include "toolkit/application.h"
+#include "toolkit/cursor.h"
 
 namespace quintrel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture/html_report.h"
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 #include "fake_screen.h"
 #include "platform/atomic_file.h"
 #include "support/jpeg_facts.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 #include "capture/screen_capture.h"
 #include "platform/screen_grab.h"
 #include "support/jpeg_facts.h"
@@ -19,6 +19,7 @@
 #include "ui/forms.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "x11_tools.h"
 
 namespace quintrel {

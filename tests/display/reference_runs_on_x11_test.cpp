@@ -26,6 +26,7 @@
 #include "support/toolkit_environment.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "ui/forms.h"
 #include "ui/unit1.h"
 #include "x11_tools.h"

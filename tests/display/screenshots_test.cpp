@@ -22,6 +22,7 @@
 #include "support/toolkit_environment.h"
 #include "ui/forms.h"
 #include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "x11_tools.h"
 
 namespace quintrel {

@@ -22,6 +22,8 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "toolkit/cursor.h"
+#include "toolkit/screen.h"
 #include "ui/waitcursor.h"
 #include "x11_tools.h"
 

@@ -11,6 +11,7 @@
 #include "ui/forms.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "x11_tools.h"
 
 namespace quintrel {

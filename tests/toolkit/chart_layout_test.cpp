@@ -91,7 +91,8 @@ void ExpectSound(const ChartLayout& layout, const TextMeasure& measure) {
     const auto row = [&](int position) {
         const auto at = static_cast<std::size_t>(position);
         const int top = static_cast<int>(std::ceil(layout.edges[at + 1]));
-        return Bounds{layout.plot.left, top, layout.plot.width, static_cast<int>(std::floor(layout.edges[at])) - top + 1};
+        const int bottom = static_cast<int>(std::floor(layout.edges[at]));
+        return Bounds{layout.plot.left, top, layout.plot.width, bottom - top + 1};
     };
     for (const ChartBar& bar : layout.bars) {
         SCOPED_TRACE(bar.position);

@@ -16,6 +16,9 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_widgets.h"
+#include "toolkit/input_blocker.h"
+#include "toolkit/cursor.h"
+#include "toolkit/screen.h"
 #include "text/ansi_text.h"
 
 namespace quintrel {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "toolkit/application.h"
+#include "toolkit/input_blocker.h"
 
 namespace quintrel {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/application.h"
+#include "toolkit/screen.h"
 
 namespace quintrel {
 namespace {

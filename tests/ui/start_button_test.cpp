@@ -26,6 +26,7 @@
 #include "toolkit/application.h"
 #include "toolkit/chart.h"
 #include "toolkit/controls.h"
+#include "toolkit/cursor.h"
 #include "ui/waitcursor.h"
 
 namespace quintrel {

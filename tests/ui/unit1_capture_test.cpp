@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 #include "support/jpeg_facts.h"
 #include "support/program_windows.h"
 #include "support/temp_directory.h"

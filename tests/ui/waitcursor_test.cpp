@@ -1,4 +1,5 @@
 #include "ui/waitcursor.h"
+#include "toolkit/cursor.h"
 
 #include <gtest/gtest.h>
 

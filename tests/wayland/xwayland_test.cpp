@@ -20,6 +20,7 @@
 #include "support/temp_directory.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "ui/forms.h"
 #include "weston_session.h"
 

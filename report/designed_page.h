@@ -1,4 +1,5 @@
-// The fixed files of the HTML report.
+// The fixed files of the designed HTML report: "report.htm", which shows the
+// window pictures the capture takes, and the spacer picture it refers to.
 #pragma once
 
 #include <string>

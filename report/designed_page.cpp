@@ -1,4 +1,4 @@
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "capture/report_page.h"
+#include "report/designed_page.h"
 #include "support/fixtures.h"
 
 namespace quintrel {
