@@ -162,21 +162,6 @@ RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer) {
     return outcome;
 }
 
-std::vector<std::string> RunConditionWarnings(bool priority_raised, bool busy) {
-    std::vector<std::string> warnings;
-    if (!priority_raised) {
-        warnings.push_back(
-            "The run could not raise its priority (no right to real-time scheduling or a lower nice value): "
-            "other processes may have taken the processor, and the figures may be too high.");
-    }
-    if (busy) {
-        warnings.push_back(
-            "The machine was busy during the run (another process took the processor, or the core clock "
-            "changed around a kernel): the figures may be too high.");
-    }
-    return warnings;
-}
-
 std::vector<std::string> MeasurementWarnings(const KernelFiguresTable& figures) {
     std::vector<std::string> warnings;
     if (!figures.counter_failure.empty()) {

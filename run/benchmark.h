@@ -162,11 +162,6 @@ std::vector<const KernelEntry*> RunSchedule(KernelTable kernels, const FamilyFla
 // writes no module-level value: all it found is in what it returns.
 RunOutcome RunBenchmark(const RunSettings& settings, RunObserver& observer);
 
-// What a reader of a run's figures should know about how it ran: that it
-// could not raise its priority, that the machine was busy. Empty for a clean
-// run.
-std::vector<std::string> RunConditionWarnings(bool priority_raised, bool busy);
-
 // What went wrong in the measurement itself: the cycle counter's failure,
 // and each kernel that was called but has no figure, with the reason
 // ("SseAddps has no figure: ..."). Empty when nothing did.

@@ -108,8 +108,8 @@ std::vector<RunWarning> RunWarnings(const RunRecord& run) {
     if (run.busy) {
         warnings.push_back(
             {RunWarningKind::Busy,
-             "The machine was busy during the run (another process took the processor, or the core clock "
-             "changed around a kernel): the figures may be too high."});
+             "The machine was busy during the run (more than a tenth of the samples were disturbed, or other "
+             "work took the processor from the run): the figures may be too high."});
     }
     for (const std::string& problem : run.measurement_warnings) {
         warnings.push_back({RunWarningKind::Measurement, problem});

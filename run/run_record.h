@@ -29,7 +29,7 @@ enum class RunWarningKind {
     FamilyNotRun,       // a family the processor lacks: its tables show no figures
     ZeroFigure,         // a kernel ran in less than one counter tick per iteration
     PriorityNotRaised,  // other processes may have taken the processor
-    Busy,               // another process took it, or the core clock changed
+    Busy,               // a tenth of the samples disturbed, or the thread kept off the processor
     Measurement,        // the cycle counter failed, or a kernel has no figure
     CounterTicks,       // the figures are counter ticks, not core cycles
 };

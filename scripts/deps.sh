@@ -17,7 +17,7 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev
-    xvfb openbox xauth x11-utils xdotool
+    xvfb openbox xauth x11-utils xdotool procps
     weston xwayland
     qemu-user
     locales

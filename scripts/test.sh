@@ -14,7 +14,13 @@ jobs=$(nproc)
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+  if [[ -n "$wm_pid" ]]; then
+    # The watching shell first, so that it reports no ending of ours.
+    local wm
+    wm=$(pgrep -P "$wm_pid" || true)
+    kill "$wm_pid" 2>/dev/null || true
+    [[ -n "$wm" ]] && kill $wm 2>/dev/null || true
+  fi
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -32,7 +38,13 @@ for _ in $(seq 1 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
-openbox >/dev/null 2>&1 &
+# Should the window manager end before the tests do, the log says so: the
+# window tests that fail then fail for want of it.
+(
+  status=0
+  openbox >/dev/null 2>&1 || status=$?
+  echo "test.sh: the window manager (openbox) ended with status $status" >&2
+) &
 wm_pid=$!
 # The window tests need the window manager to have taken over the screen.
 for _ in $(seq 1 100); do
