@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "forms/loop_generator.h"
 #include "platform/affinity.h"
@@ -149,8 +150,11 @@ FormRun RunInstructionForms(const FormRunSettings& settings) {
     // processor has another counter and, on hybrid processors, another kind
     // of core.
     const ThreadPin pin = ThreadPin::ToCurrentProcessor();
-    CycleMeter meter(CycleMeter::Settings{.facts = settings.facts, .quick = true,
-                                          .use_cycle_counter = settings.use_cycle_counter});
+    CycleMeter::Settings meter_settings;
+    meter_settings.facts = settings.facts;
+    meter_settings.quick = true;
+    meter_settings.use_cycle_counter = settings.use_cycle_counter;
+    CycleMeter meter(std::move(meter_settings));
     run.source = meter.Source();
     meter.WarmUp();
 

@@ -467,7 +467,7 @@ TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
     figures.samples = 1000;
     figures.left_out = 30;
     KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
     sqrtss.spread_low = 4.96;
     sqrtss.spread_high = 5.04;
     sqrtss.samples = 500;

@@ -96,14 +96,22 @@ TEST(FormTable, RowsAreUniqueAndAskForWhatTheirRegistersNeed) {
         EXPECT_FALSE(MatchFormFamily(form.family).empty());
         // YMM and ZMM registers fault without their state, and without the
         // processor's AVX or AVX-512 foundation.
-        if (form.registers == RegisterKind::Ymm) EXPECT_NE(form.state, OsState::Legacy);
+        if (form.registers == RegisterKind::Ymm) {
+            EXPECT_NE(form.state, OsState::Legacy);
+        }
         if (form.registers == RegisterKind::Zmm || form.registers == RegisterKind::Mask) {
             EXPECT_EQ(form.state, OsState::Avx512);
         }
-        if (form.state == OsState::Avx) EXPECT_TRUE(form.needs.Has(Feature::Avx));
-        if (form.state == OsState::Avx512) EXPECT_TRUE(form.needs.Has(Feature::Avx512F));
+        if (form.state == OsState::Avx) {
+            EXPECT_TRUE(form.needs.Has(Feature::Avx));
+        }
+        if (form.state == OsState::Avx512) {
+            EXPECT_TRUE(form.needs.Has(Feature::Avx512F));
+        }
         EXPECT_EQ(form.chain == ChainKind::Closer, form.closer != Closer::None);
-        if (form.kernel) EXPECT_NE(FindKernel(*form.kernel), nullptr);
+        if (form.kernel) {
+            EXPECT_NE(FindKernel(*form.kernel), nullptr);
+        }
     }
     // Every benchmark kernel is a row.
     for (const KernelEntry& entry : kKernelTable) {

@@ -103,7 +103,7 @@ TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
     figures.logical_processor = 1;
     figures.core_type = "performance";
     KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
     sqrtss.spread_low = 4.96;
     sqrtss.spread_high = 5.04;
     sqrtss.samples = 500;

@@ -8,6 +8,7 @@
 #include "charts/chart_catalogue.h"
 #include "report/report_html.h"
 #include "run/run_record.h"
+#include "support/fixtures.h"
 
 namespace quintrel {
 namespace {
@@ -20,7 +21,7 @@ RunRecord FpuOnlyRun() {
     outcome.state.Figures.core_mhz = 2000;
     outcome.state.Figures.busy = true;
     for (const KernelEntry& entry : kKernelTable) {
-        if (entry.family == KernelFamily::Fpu) outcome.state.Figures[entry.id] = KernelFigures{true, 10, 50, 5, 5, 5, 5};
+        if (entry.family == KernelFamily::Fpu) outcome.state.Figures[entry.id] = test::RanKernel(10, 50, 5, 5, 5, 5);
     }
     outcome.program = "quintrel-cli";
     outcome.program_version = "0.17";

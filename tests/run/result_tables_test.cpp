@@ -155,7 +155,9 @@ TEST(LatencyRows, AthlonXpFiguresOfThe3DNowLoopsWhereTheyArePublished) {
         SCOPED_TRACE(expected[i].label);
         EXPECT_EQ(reference[i].label, expected[i].label);
         EXPECT_EQ(reference[i].HasFigure(), expected[i].cycles.has_value());
-        if (expected[i].cycles) EXPECT_EQ(reference[i].value, *expected[i].cycles);
+        if (expected[i].cycles) {
+            EXPECT_EQ(reference[i].value, *expected[i].cycles);
+        }
     }
     // The chart has no Pentium 4 series: that processor has no 3DNow!.
     const LatencyTable& table = LatencyTables()[3];

@@ -29,7 +29,7 @@ RunRecord SampleRun() {
     figures.tsc_mhz = 2596.356203;
     figures.runs = 5;
     const auto ran = [&](KernelId id, double ticks, double cycles, double low, double high) {
-        figures[id] = KernelFigures{true, 1000, static_cast<std::uint64_t>(ticks * 1000), ticks, cycles, low, high};
+        figures[id] = test::RanKernel(1000, static_cast<std::uint64_t>(ticks * 1000), ticks, cycles, low, high);
     };
     ran(KernelId::MmxPaddd, 0.83, 1.15, 1.1, 1.2);
     ran(KernelId::FpuFsqrt, 27.0, 27.0, 26.9, 27.1);
@@ -37,7 +37,7 @@ RunRecord SampleRun() {
     ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
     // How the samples went: spread, left-out count, a second speed.
     KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = KernelFigures{true, 1000, 2830, 2.83, 4.97, 4.97, 4.97};
+    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
     sqrtss.spread_low = 4.95;
     sqrtss.spread_high = 5.01;
     sqrtss.samples = 800;
@@ -319,9 +319,9 @@ TEST(RunRecord, ProcessorIsTheIdentifications) {
     };
     const Case cases[] = {
         {"GenuineIntel0000F24_P4_Northwood_CPUID.txt",
-         {"GenuineIntel", "0000F24", "", "", "Northwood", ""}},
+         {"GenuineIntel", "0000F24", "", "", "Northwood", "", ""}},
         {"AuthenticAMD0A60F12_K19_Raphael_04_CPUID.txt",
-         {"AuthenticAMD", "0A60F12", "", "Ryzen 9", "Raphael", "Zen 4"}},
+         {"AuthenticAMD", "0A60F12", "", "Ryzen 9", "Raphael", "Zen 4", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dump);
@@ -331,7 +331,9 @@ TEST(RunRecord, ProcessorIsTheIdentifications) {
         EXPECT_EQ(processor.signature, c.expected.signature);
         EXPECT_EQ(processor.codename, c.expected.codename);
         EXPECT_EQ(processor.microarchitecture, c.expected.microarchitecture);
-        if (!c.expected.name.empty()) EXPECT_EQ(processor.name, c.expected.name);
+        if (!c.expected.name.empty()) {
+            EXPECT_EQ(processor.name, c.expected.name);
+        }
         EXPECT_EQ(processor.brand, Trimmed(id.brand));
         EXPECT_TRUE(processor.brand.empty() || (processor.brand.front() != ' ' && processor.brand.back() != ' '));
     }
@@ -344,7 +346,7 @@ TEST(RunRecord, WarningsFollowTheRun) {
     outcome.state.Figures.source = CycleSource::Calibrated;
     for (const KernelEntry& entry : kKernelTable) {
         if (entry.family == KernelFamily::Fpu || entry.family == KernelFamily::Sse) {
-            outcome.state.Figures[entry.id] = KernelFigures{true, 10, 20, 2.0, 2.0, 2.0, 2.0};
+            outcome.state.Figures[entry.id] = test::RanKernel(10, 20, 2.0, 2.0, 2.0, 2.0);
         }
     }
     outcome.state.Figures[KernelId::SseAddps].cycles = 0;

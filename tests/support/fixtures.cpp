@@ -22,4 +22,17 @@ void ResetIdentificationState() {
     AmdL2Result = AmdL2Record{};
 }
 
+KernelFigures RanKernel(std::uint64_t iterations, std::uint64_t ticks, double ticks_per_iteration, double cycles,
+                        double low, double high) {
+    KernelFigures figures;
+    figures.ran = true;
+    figures.iterations = iterations;
+    figures.ticks = ticks;
+    figures.ticks_per_iteration = ticks_per_iteration;
+    figures.cycles = cycles;
+    figures.cycles_min = low;
+    figures.cycles_max = high;
+    return figures;
+}
+
 }  // namespace quintrel::test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cpuinfo/cpuid_dump.h"
+#include "measure/kernel_figures.h"
 
 namespace quintrel::test {
 
@@ -19,5 +20,10 @@ RecordedCpuid LoadRecordedCpu(const std::string& file_name);
 // descriptor records) as at program start, so that one test does not see
 // what another left behind.
 void ResetIdentificationState();
+
+// The figures of a kernel that ran, with one cycle figure from `low` to
+// `high`; no spread, samples or note.
+KernelFigures RanKernel(std::uint64_t iterations, std::uint64_t ticks, double ticks_per_iteration, double cycles,
+                        double low, double high);
 
 }  // namespace quintrel::test

@@ -10,17 +10,6 @@
 namespace quintrel {
 namespace {
 
-int DarkPixels(const PixelImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const Color c = image.At(x, y);
-            count += c.red < 80 && c.green < 80 && c.blue < 80 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST(PanelText, ACaptionWiderThanTheBoxIsDrawnSmallerThenShowsItsBeginning) {
     Form form("Form1");
     Panel& narrow = form.AddPanel("Panel15", Bounds{240, 8, 33, 17});
