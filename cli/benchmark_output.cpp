@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/text.h"
+#include "measure/kernels.h"
 
 namespace quintrel {
 namespace {
@@ -70,7 +71,7 @@ std::string BenchmarkText(const RunOutcome& run) {
         cells.push_back(std::move(heading));
         for (const LatencyResultRow& row : table.rows) {
             std::string label = Utf8(row.label);
-            if (MeasuresThroughput(row.kernel)) label += " *";
+            if (IndependentIterations(row.kernel)) label += " *";
             std::vector<std::string> line{label};
             if (row.figures.ran) {
                 line.push_back(Fixed(row.figures.cycles, 1));
@@ -148,7 +149,7 @@ json BenchmarkJson(const RunOutcome& run) {
                       {"references", std::move(references)},
                       {"cycles", FigureOrNull(row.figures.ran, row.figures.cycles)},
                       {"ticks", FigureOrNull(row.figures.ran, row.figures.ticks_per_iteration)},
-                      {"throughput_kernel", MeasuresThroughput(row.kernel)}};
+                      {"throughput_kernel", IndependentIterations(row.kernel)}};
             if (figures.runs > 1) {
                 line["cycles_min"] = FigureOrNull(row.figures.ran, row.figures.cycles_min);
                 line["cycles_max"] = FigureOrNull(row.figures.ran, row.figures.cycles_max);

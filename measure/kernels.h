@@ -76,14 +76,12 @@ QUINTREL_KERNEL_SLOTS(QUINTREL_DECLARE_KERNEL, QUINTREL_NO_KERNEL)
 // the quotient. 0 for 0 iterations.
 std::int32_t SlotFigure(std::uint64_t ticks, std::uint64_t iterations);
 
-// The fewest core cycles one iteration of a kernel's loop can take. Where
-// the measured instruction depends on its own previous result, the loop is
-// a chain of instructions of at least one cycle each: 1. The loops whose
-// iterations are independent (SQRTPS, SQRTPD, 3DNow! DIV 14bit, the x87
-// FADD, FSUB and FMUL with their operands loaded afresh) still end in a
-// taken branch, and no processor takes more than two a cycle: 0.5. A figure
-// below this is a fault of the measurement, never the processor's speed.
-constexpr double LoopFloorCycles(KernelId id) {
+// Whether the iterations of a kernel's loop are independent of one another,
+// so that it measures throughput rather than latency: SQRTPS, SQRTPD, 3DNow!
+// DIV 14bit, and the x87 FADD, FSUB and FMUL with their operands loaded
+// afresh. Every other loop chains the measured instruction through its own
+// previous result.
+constexpr bool IndependentIterations(KernelId id) {
     switch (id) {
         case KernelId::SseSqrtps:
         case KernelId::Sse2Sqrtpd:
@@ -91,11 +89,18 @@ constexpr double LoopFloorCycles(KernelId id) {
         case KernelId::FpuFadd:
         case KernelId::FpuFsub:
         case KernelId::FpuFmul:
-            return 0.5;
+            return true;
         default:
-            return 1.0;
+            return false;
     }
 }
+
+// The fewest core cycles one iteration of a kernel's loop can take. A chain
+// of instructions of at least one cycle each takes 1. A loop of independent
+// iterations still ends in a taken branch, and no processor takes more than
+// two a cycle: 0.5. A figure below this is a fault of the measurement, never
+// the processor's speed.
+constexpr double LoopFloorCycles(KernelId id) { return IndependentIterations(id) ? 0.5 : 1.0; }
 
 // One row of the kernel table.
 struct KernelEntry {

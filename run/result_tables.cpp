@@ -222,20 +222,6 @@ bool LatencyTableRan(const LatencyTable& table, const KernelFiguresTable& figure
     return false;
 }
 
-bool MeasuresThroughput(KernelId kernel) {
-    switch (kernel) {
-        case KernelId::SseSqrtps:
-        case KernelId::Sse2Sqrtpd:
-        case KernelId::ThreeDNowDiv14:
-        case KernelId::FpuFadd:
-        case KernelId::FpuFsub:
-        case KernelId::FpuFmul:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::vector<ChartRow> LatencyRows(const KernelFiguresTable& figures) {
     std::vector<ChartRow> rows;
     for (const LatencyTable& table : kLatencyTables) {

@@ -177,9 +177,4 @@ struct LatencyTableResult {
 
 std::vector<LatencyTableResult> LatencyTableResults(const KernelFiguresTable& figures);
 
-// The kernels whose iterations do not depend on each other, so that their
-// figure is the throughput of the instruction, not its latency: SQRTPS,
-// SQRTPD, 3DNow! DIV 14bit, FADD, FSUB and FMUL.
-bool MeasuresThroughput(KernelId kernel);
-
 }  // namespace quintrel

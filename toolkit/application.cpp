@@ -68,8 +68,6 @@ std::string EnvironmentText(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-Application* TheApplication() { return g_instance; }
-
 std::uint64_t InactiveEpoch() { return g_inactive_epoch; }
 
 QMargins& KnownFrameMargins() {

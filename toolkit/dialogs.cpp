@@ -30,7 +30,7 @@ void ShowMessage(QMessageBox::Icon icon, const std::string& message) {
         std::cerr << message << '\n';
         return;
     }
-    const Application* app = qt::TheApplication();
+    const Application* app = Application::Instance();
     const QString title = app != nullptr ? QString::fromStdString(app->Title()) : QString();
     QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();

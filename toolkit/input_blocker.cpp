@@ -63,8 +63,6 @@ InputFilter* g_filter = nullptr;
 
 }  // namespace
 
-struct InputBlocker::Impl {};
-
 InputBlocker::InputBlocker() {
     if (g_blockers++ == 0 && QCoreApplication::instance() != nullptr) {
         g_filter = new InputFilter;

@@ -1,8 +1,6 @@
 // Input blocking during long handlers.
 #pragma once
 
-#include <memory>
-
 namespace quintrel {
 
 // While alive, mouse, key and wheel input to the program is discarded, but
@@ -15,10 +13,6 @@ public:
     ~InputBlocker();
     InputBlocker(const InputBlocker&) = delete;
     InputBlocker& operator=(const InputBlocker&) = delete;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace quintrel

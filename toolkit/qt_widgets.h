@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "toolkit/chart.h"
-#include "toolkit/application.h"
 #include "toolkit/chart_layout.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -35,8 +34,6 @@ QImage ToQImage(const PixelImage& image);
 
 // An environment variable's value; empty when unset.
 std::string EnvironmentText(const char* name);
-// The Application, or null before it is made.
-Application* TheApplication();
 // Shows the program-wide cursor; needs the Application to take effect.
 void ApplyCursor();
 

@@ -466,15 +466,7 @@ TEST(CliBenchmark, SamplesSpreadTwoSpeedsAndMissingFiguresAreShown) {
     figures.core_type = "efficient";
     figures.samples = 1000;
     figures.left_out = 30;
-    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
-    sqrtss.spread_low = 4.96;
-    sqrtss.spread_high = 5.04;
-    sqrtss.samples = 500;
-    sqrtss.left_out = 30;
-    sqrtss.fast_cycles = 4.97;
-    sqrtss.slow_cycles = 11.9;
-    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    const KernelFigures& sqrtss = figures[KernelId::SseSqrtss] = test::TwoSpeedSqrtss(4.96, 5.04, 500, 30);
     KernelFigures& sqrtsd = figures[KernelId::Sse2Sqrtsd];
     sqrtsd.samples = 500;
     sqrtsd.left_out = 0;

@@ -17,6 +17,7 @@
 #include "run/benchmark.h"
 #include "run/run_file.h"
 #include "support/kernel_recorder.h"
+#include "support/recording_run.h"
 #include "support/program_windows.h"
 #include "support/temp_directory.h"
 #include "support/toolkit_environment.h"
@@ -99,13 +100,7 @@ TEST_F(Screenshots, CrowdedChartsAndTheReportsNote) {
     }
     test::KernelRecorder recorder;
     const auto table = recorder.Table();
-    RunSettings settings;
-    settings.kernels = KernelTable(table);
-    settings.set_priority = [](PriorityClass) {};
-    settings.priority_raised = [] { return true; };
-    settings.use_cycle_counter = false;
-    settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
-    Form1->SetRunSettings(settings);
+    Form1->SetRunSettings(test::RecordingRunSettings(table));
     Form1->Show();
     Form1->AddReferenceRuns(files);
     Form1->FindButton("Button1").Click();

@@ -102,13 +102,7 @@ TEST(SharedReportHtml, ShowsTheSpreadNotesAndMeasurementWarnings) {
     figures.runs = 1;
     figures.logical_processor = 1;
     figures.core_type = "performance";
-    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
-    sqrtss.spread_low = 4.96;
-    sqrtss.spread_high = 5.04;
-    sqrtss.samples = 500;
-    sqrtss.left_out = 12;
-    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    figures[KernelId::SseSqrtss] = test::TwoSpeedSqrtss(4.96, 5.04, 500, 12);
     figures[KernelId::Sse2Sqrtsd].samples = 500;
     figures[KernelId::Sse2Sqrtsd].left_out = 500;
     figures[KernelId::Sse2Sqrtsd].fault = "all 500 samples were disturbed";

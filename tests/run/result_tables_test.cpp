@@ -351,10 +351,10 @@ TEST(ThroughputValue, ExactTicksDividedThenTruncatedToMillions) {
     EXPECT_EQ(ThroughputValue(999'999, 1.0), 0);
 }
 
-TEST(MeasuresThroughput, TheKernelsWhoseIterationsAreIndependent) {
+TEST(IndependentIterations, TheKernelsWhoseIterationsAreIndependent) {
     std::vector<std::string> names;
     for (const KernelEntry& entry : kKernelTable) {
-        if (MeasuresThroughput(entry.id)) names.emplace_back(entry.name);
+        if (IndependentIterations(entry.id)) names.emplace_back(entry.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"FpuFadd", "FpuFsub", "FpuFmul", "ThreeDNowDiv14", "SseSqrtps",
                                                "Sse2Sqrtpd"}));

@@ -36,13 +36,7 @@ RunRecord SampleRun() {
     // Full precision: 11/3 must come back bit for bit.
     ran(KernelId::SseDivps, 8.0, 11.0 / 3.0, 3.5, 3.9);
     // How the samples went: spread, left-out count, a second speed.
-    KernelFigures& sqrtss = figures[KernelId::SseSqrtss];
-    sqrtss = test::RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
-    sqrtss.spread_low = 4.95;
-    sqrtss.spread_high = 5.01;
-    sqrtss.samples = 800;
-    sqrtss.left_out = 17;
-    sqrtss.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    figures[KernelId::SseSqrtss] = test::TwoSpeedSqrtss(4.95, 5.01, 800, 17);
     figures[KernelId::Sse2Sqrtsd].fault = "all 4 samples were disturbed";
     figures[KernelId::Sse2Sqrtsd].samples = 4;
     figures[KernelId::Sse2Sqrtsd].left_out = 4;

@@ -35,4 +35,16 @@ KernelFigures RanKernel(std::uint64_t iterations, std::uint64_t ticks, double ti
     return figures;
 }
 
+KernelFigures TwoSpeedSqrtss(double spread_low, double spread_high, std::uint64_t samples, std::uint64_t left_out) {
+    KernelFigures figures = RanKernel(1000, 2830, 2.83, 4.97, 4.97, 4.97);
+    figures.spread_low = spread_low;
+    figures.spread_high = spread_high;
+    figures.samples = samples;
+    figures.left_out = left_out;
+    figures.fast_cycles = 4.97;
+    figures.slow_cycles = 11.9;
+    figures.note = "two speeds: 4.97 and 11.9 cycles; the slower one after an interruption";
+    return figures;
+}
+
 }  // namespace quintrel::test

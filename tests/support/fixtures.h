@@ -26,4 +26,8 @@ void ResetIdentificationState();
 KernelFigures RanKernel(std::uint64_t iterations, std::uint64_t ticks, double ticks_per_iteration, double cycles,
                         double low, double high);
 
+// SQRTSS measured at 4.97 cycles, with a second speed of 11.9 after an
+// interruption and its note, the given spread and samples.
+KernelFigures TwoSpeedSqrtss(double spread_low, double spread_high, std::uint64_t samples, std::uint64_t left_out);
+
 }  // namespace quintrel::test

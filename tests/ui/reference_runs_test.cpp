@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "run/benchmark.h"
 #include "run/comparison.h"
 #include "run/result_tables.h"
 #include "run/run_file.h"
 #include "support/kernel_recorder.h"
+#include "support/recording_run.h"
 #include "support/program_windows.h"
 #include "support/temp_directory.h"
 #include "toolkit/application.h"
@@ -39,14 +39,7 @@ class ReferenceRunsTest : public testing::Test {
 protected:
     void SetUp() override {
         windows_.emplace(messages_);
-        RunSettings settings;
-        settings.kernels = KernelTable(table_);
-        settings.set_priority = [](PriorityClass) {};
-    settings.priority_raised = [] { return true; };
-    settings.use_cycle_counter = false;
-    settings.thread_time = [] { return QueryPerformanceCounter(); };
-        settings.measure_tsc_per_second = [] { return std::int64_t{2'000'000'000}; };
-        Form1->SetRunSettings(settings);
+        Form1->SetRunSettings(test::RecordingRunSettings(table_));
         Form1->Show();
     }
     void TearDown() override {
